@@ -1,0 +1,33 @@
+#pragma once
+// Byte-string text operations. A text is a string of bytes in the system's
+// ANSI code page; positions count from 1 and lengths are in bytes, so a GBK
+// character counts as two.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace rt {
+
+// Removes the blanks (0x20 only) at both ends.
+std::string text_trim(const std::string& s);
+// Length in bytes.
+std::size_t text_len(const std::string& s);
+// The first / last n bytes (all of s when it is shorter; "" for n <= 0).
+std::string text_left(const std::string& s, long n);
+std::string text_right(const std::string& s, long n);
+// n bytes from position start (1-based); the rest of s when n < 0.
+std::string text_mid(const std::string& s, long start, long n = -1);
+// Position (1-based) of the first occurrence of what at or after start; 0 if none.
+std::size_t text_pos(const std::string& s, const std::string& what, std::size_t start = 1);
+// n blanks.
+std::string text_space(long n);
+// The whole number written in s (blanks around it allowed, optional sign);
+// 0 when s holds no number or one that does not fit into 32 bits.
+std::int32_t text_to_long(const std::string& s);
+// The decimal digits of n, with "-" when negative.
+std::string text_format(std::int32_t n);
+// Fills each '@' of mask with the next byte of s; other mask bytes stand as
+// they are; '@' places left over when s runs out stay empty.
+std::string text_format_mask(const std::string& s, const std::string& mask);
+
+}  // namespace rt
