@@ -23,13 +23,16 @@ struct DateTime {
 
 // "hh:mm" with hh 00-23 and mm 00-59, nothing else.
 bool text_is_time(const std::string& s);
-// "yyyy-mm-dd": a four-digit year, two-digit month and day naming a real day.
+// "yyyy-mm-dd": a four-digit year (0001-9999), two-digit month and day
+// naming a real day (Gregorian leap years), nothing else.
 bool text_is_date(const std::string& s);
 // "yyyy-mm-dd" to a date; a text that is not a date gives 1900-01-01.
 Date text_to_date(const std::string& s);
 // "hh:mm:ss" (or "hh:mm") to a time; a text that is not a time gives 00:00:00.
 Time text_to_time(const std::string& s);
+// A date from its parts; parts that name no real day give 1900-01-01.
 Date make_date(int year, int month, int day);
+// A time from its parts; parts out of range give 00:00:00.
 Time make_time(int hour, int minute, int second);
 
 // Signed days from a to b / signed seconds from a to b.
@@ -42,8 +45,10 @@ Date date_add_days(Date d, std::int32_t days);
 Time time_add_seconds(Time t, std::int64_t seconds);
 
 // Masks: "yyyy", "mm" (month, or minutes right after "hh" or before "ss"),
-// "dd", "hh" (24-hour), "ss"; every other byte stands as it is. Used with
-// "yyyymmddhhmm", "yyyy-mm-dd hh:mm:ss", "yyyymmdd" and "hhmm".
+// "dd", "hh" (24-hour), "ss", all zero-padded and in lower case; every other
+// byte stands as it is. Used with "yyyymmddhhmm", "yyyy-mm-dd hh:mm:ss",
+// "yyyymmdd" and "hhmm". A date alone formats with the time 00:00:00, a time
+// alone with the date 1900-01-01.
 std::string text_format(const DateTime& v, const std::string& mask);
 std::string text_format(Date d, const std::string& mask);
 std::string text_format(Time t, const std::string& mask);

@@ -11,11 +11,17 @@
 namespace rt {
 
 // The value of key in section, else def. Section and key names match
-// without regard to letter case; the first of duplicate keys wins.
+// without regard to letter case; the first of duplicate sections and of
+// duplicate keys wins. Blanks and tabs around the value are not part of it.
+// An unset file reads as "" whatever def is.
 std::string profile_read(const std::optional<std::string>& file, const std::string& section,
                          const std::string& key, const std::string& def);
-// Makes key in section hold value (the file and the section are made when
-// missing). Returns whether the file now holds it; callers may ignore it.
+// Makes key in section hold value, written as one "key=value" line ending in
+// CR LF (the file and the section are made when missing; a new section goes
+// at the end). A CR or LF inside value is written as a blank, so a value
+// never spans lines. A read-only file, a missing folder or an unreadable file
+// takes no write and stays as it was. Returns whether the file now holds the
+// value; callers may ignore it.
 bool profile_write(const std::optional<std::string>& file, const std::string& section,
                    const std::string& key, const std::string& value);
 

@@ -8,26 +8,30 @@
 
 namespace rt {
 
-// Removes the blanks (0x20 only) at both ends.
+// Removes the blanks (0x20 only) at both ends; tabs and other bytes stay.
 std::string text_trim(const std::string& s);
 // Length in bytes.
 std::size_t text_len(const std::string& s);
 // The first / last n bytes (all of s when it is shorter; "" for n <= 0).
 std::string text_left(const std::string& s, long n);
 std::string text_right(const std::string& s, long n);
-// n bytes from position start (1-based); the rest of s when n < 0.
+// n bytes from position start (1-based); the rest of s when n < 0. A start
+// below 1 or past the end, or n == 0, gives "".
 std::string text_mid(const std::string& s, long start, long n = -1);
-// Position (1-based) of the first occurrence of what at or after start; 0 if none.
+// Position (1-based) of the first occurrence of what at or after start; 0 if
+// none, when what is empty, or when start is 0 or past the end.
 std::size_t text_pos(const std::string& s, const std::string& what, std::size_t start = 1);
-// n blanks.
+// n blanks ("" for n <= 0).
 std::string text_space(long n);
-// The whole number written in s (blanks around it allowed, optional sign);
-// 0 when s holds no number or one that does not fit into 32 bits.
+// The whole number written in s: blanks (0x20) around it allowed, an optional
+// "+" or "-" right before the digits. 0 when s holds anything else (no
+// digits, other bytes) or a number that does not fit into 32 bits.
 std::int32_t text_to_long(const std::string& s);
 // The decimal digits of n, with "-" when negative.
 std::string text_format(std::int32_t n);
 // Fills each '@' of mask with the next byte of s; other mask bytes stand as
-// they are; '@' places left over when s runs out stay empty.
+// they are; '@' places left over when s runs out stay empty, and bytes of s
+// beyond the last '@' are dropped.
 std::string text_format_mask(const std::string& s, const std::string& mask);
 
 }  // namespace rt

@@ -1,0 +1,349 @@
+// The settings file on disk: what a read finds, what a write changes, and
+// that nothing else in the file ever moves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/rt_profile.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using rt::profile_read;
+using rt::profile_write;
+using testsupport::read_bytes;
+using testsupport::TempDir;
+using testsupport::write_bytes;
+
+namespace {
+
+// The names of everything in a folder, to see that no temporary file stays.
+std::vector<std::string> folder_names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+void make_read_only(const fs::path& p) {
+  fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+class Profile : public ::testing::Test {
+ protected:
+  TempDir dir{"ostr-profile"};
+  std::string ini = dir.file("velstrom.ini");
+  std::string bytes() const { return read_bytes(ini); }
+  void put(const std::string& content) const { write_bytes(ini, content); }
+};
+
+}  // namespace
+
+TEST_F(Profile, ValuesComeBackByteForByte) {
+  struct Case {
+    const char* what;
+    std::string section, key, value;
+  };
+  const std::vector<Case> cases = {
+      {"time", "Dog_system", "retime_1", "0300"},
+      {"empty", "Dog_system", "retime_2", ""},
+      {"path with blanks", "Moni_list", "file_3", "C:\\Program Files\\Pump Station\\pump.exe"},
+      {"date and time", "file_2", "lasttime", "2024-05-01 03:00"},
+      {"GBK path", "Moni_list", "file_4", "D:\\\xBC\xE0\xBF\xD8\\\xB1\xC3.exe"},
+      {"quotes stay", "Moni_list", "file_5", "\"C:\\x y\\a.exe\""},
+      {"equals signs and semicolons inside", "x", "k", "a=b;c=[d]"},
+      {"high bytes and a NUL", "x", "bin", "\x01\xff\x80\0\x7f z"s},
+      {"a megabyte", "x", "long", std::string(1 << 20, 'v')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(profile_write(ini, c.section, c.key, c.value));
+    EXPECT_EQ(profile_read(ini, c.section, c.key, "dflt"), c.value);
+  }
+  // Each key kept its own value while the others were written.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(profile_read(ini, c.section, c.key, "dflt"), c.value);
+  }
+  // A rewrite replaces the value rather than adding a second line.
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0415"));
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0415");
+  EXPECT_EQ(bytes().find("retime_1=0300"), std::string::npos);
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"velstrom.ini"});
+}
+
+TEST_F(Profile, MissingThingsReadAsTheDefault) {
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", "dflt"), "dflt");  // no file
+  put("[Dog_system]\r\nretime_1=\r\n");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", "dflt"), "");  // present, empty
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_2", "dflt"), "dflt");
+  EXPECT_EQ(profile_read(ini, "Moni_list", "retime_1", "dflt"), "dflt");
+  EXPECT_FALSE(fs::exists(dir.file("Dog_system")));
+}
+
+TEST_F(Profile, FreshFileLayout) {
+  ASSERT_TRUE(profile_write(ini, "Dog_system", "retime_1", ""));
+  ASSERT_TRUE(profile_write(ini, "Moni_list", "file_1", "C:\\a b\\p.exe"));
+  ASSERT_TRUE(profile_write(ini, "file_1", "restart1", ""));
+  ASSERT_TRUE(profile_write(ini, "Dog_system", "retime_2", "0300"));
+  ASSERT_TRUE(profile_write(ini, "Moni_list", "file_2", ""));
+  EXPECT_EQ(bytes(),
+            "[Dog_system]\r\nretime_1=\r\nretime_2=0300\r\n"
+            "[Moni_list]\r\nfile_1=C:\\a b\\p.exe\r\nfile_2=\r\n"
+            "[file_1]\r\nrestart1=\r\n");
+}
+
+TEST_F(Profile, EditsTouchOnlyTheirLine) {
+  const std::string hand =
+      "; settings kept by hand\r\n"
+      "\r\n"
+      "[Dog_system]\r\n"
+      "retime_1=0100\r\n"
+      "; a note between keys\r\n"
+      "intertime = 30 \r\n"
+      "colour=blue\r\n"
+      "\r\n"
+      "[Extra]\r\n"
+      "retime_1=keep me\r\n"
+      "\t\r\n"
+      "[Moni_list]\r\n"
+      "file_1=C:\\x.exe\r\n";
+  struct Case {
+    const char* what;
+    std::string section, key, value, expected;
+  };
+  const std::vector<Case> cases = {
+      {"change a key", "Dog_system", "intertime", "45",
+       "; settings kept by hand\r\n\r\n[Dog_system]\r\nretime_1=0100\r\n; a note between keys\r\n"
+       "intertime=45\r\ncolour=blue\r\n\r\n[Extra]\r\nretime_1=keep me\r\n\t\r\n"
+       "[Moni_list]\r\nfile_1=C:\\x.exe\r\n"},
+      {"add a key after the section's last key", "Dog_system", "retime_2", "0200",
+       "; settings kept by hand\r\n\r\n[Dog_system]\r\nretime_1=0100\r\n; a note between keys\r\n"
+       "intertime = 30 \r\ncolour=blue\r\nretime_2=0200\r\n\r\n[Extra]\r\nretime_1=keep me\r\n\t\r\n"
+       "[Moni_list]\r\nfile_1=C:\\x.exe\r\n"},
+      {"add a key to the last section", "Moni_list", "file_2", "D:\\y.exe",
+       hand + "file_2=D:\\y.exe\r\n"},
+      {"add a section at the end", "file_1", "lasttime", "2024-05-01 03:00",
+       hand + "[file_1]\r\nlasttime=2024-05-01 03:00\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(hand);
+    EXPECT_TRUE(profile_write(ini, c.section, c.key, c.value));
+    EXPECT_EQ(bytes(), c.expected);
+    EXPECT_EQ(profile_read(ini, c.section, c.key, "dflt"), c.value);
+  }
+}
+
+TEST_F(Profile, SameValueWritesNothing) {
+  put("[Dog_system]\r\nretime_1=0100\r\n");
+  make_read_only(ini);
+  // Nothing to change, so even a read-only file already holds the value.
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0100"));
+  EXPECT_EQ(bytes(), "[Dog_system]\r\nretime_1=0100\r\n");
+}
+
+TEST_F(Profile, ReadsTrimBlanksAndTabsAroundNamesAndValues) {
+  put("[Dog_system]\r\n  retime_1 \t= \t0300\t \r\n\tintertime=\t\r\n[ Moni_list ]\r\n"
+      "file_1 =  C:\\Program Files\\a b.exe  \r\n");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", "dflt"), "0300");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "intertime", "dflt"), "");
+  EXPECT_EQ(profile_read(ini, "Moni_list", "file_1", "dflt"), "C:\\Program Files\\a b.exe");
+  // A write replaces the hand-made line with the plain form.
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0400"));
+  EXPECT_EQ(bytes(),
+            "[Dog_system]\r\nretime_1=0400\r\n\tintertime=\t\r\n[ Moni_list ]\r\n"
+            "file_1 =  C:\\Program Files\\a b.exe  \r\n");
+}
+
+TEST_F(Profile, NamesMatchWithoutRegardToCase) {
+  put("[DOG_SYSTEM]\r\nRetime_1=0100\r\n[moni_LIST]\r\nFILE_1=C:\\a.exe\r\n");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0100");
+  EXPECT_EQ(profile_read(ini, "Moni_list", "file_1", ""), "C:\\a.exe");
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0200"));
+  EXPECT_TRUE(profile_write(ini, "Moni_list", "file_2", "C:\\b.exe"));
+  EXPECT_EQ(bytes(),
+            "[DOG_SYSTEM]\r\nretime_1=0200\r\n[moni_LIST]\r\nFILE_1=C:\\a.exe\r\nfile_2=C:\\b.exe\r\n");
+  // Only ASCII letters fold: GBK bytes of a name are compared as they are.
+  put("[\xC1\xD0]\r\nk=1\r\n");
+  EXPECT_EQ(profile_read(ini, "\xE1\xF0", "k", "dflt"), "dflt");
+}
+
+TEST_F(Profile, FirstOfDuplicatesWins) {
+  put("[Dog_system]\r\nretime_1=0100\r\nretime_1=0200\r\n[dog_system]\r\nretime_1=0300\r\n"
+      "retime_2=0400\r\n");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0100");
+  // The later section of the same name is not looked at.
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_2", "dflt"), "dflt");
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0500"));
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_2", "0600"));
+  EXPECT_EQ(bytes(),
+            "[Dog_system]\r\nretime_1=0500\r\nretime_1=0200\r\nretime_2=0600\r\n[dog_system]\r\n"
+            "retime_1=0300\r\nretime_2=0400\r\n");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_2", ""), "0600");
+}
+
+TEST_F(Profile, LfOnlyFilesReadAndKeepTheirLineEnds) {
+  put("[Dog_system]\nretime_1=0100\nretime_2=0200\n[Moni_list]\nfile_1=C:\\a.exe");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_2", ""), "0200");
+  EXPECT_EQ(profile_read(ini, "Moni_list", "file_1", ""), "C:\\a.exe");
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0900"));
+  EXPECT_EQ(bytes(), "[Dog_system]\nretime_1=0900\r\nretime_2=0200\n[Moni_list]\nfile_1=C:\\a.exe");
+  // A last line without a line end gets one before anything follows it.
+  EXPECT_TRUE(profile_write(ini, "Moni_list", "file_2", "C:\\b.exe"));
+  EXPECT_TRUE(profile_write(ini, "file_1", "restart1", "0100"));
+  EXPECT_EQ(bytes(),
+            "[Dog_system]\nretime_1=0900\r\nretime_2=0200\n[Moni_list]\nfile_1=C:\\a.exe\r\n"
+            "file_2=C:\\b.exe\r\n[file_1]\r\nrestart1=0100\r\n");
+  // Also when the file ends in a bare CR.
+  put("[a]\r\nk=1\r");
+  EXPECT_EQ(profile_read(ini, "a", "k", ""), "1");
+  EXPECT_TRUE(profile_write(ini, "a", "j", "2"));
+  EXPECT_EQ(bytes(), "[a]\r\nk=1\r\nj=2\r\n");
+}
+
+TEST_F(Profile, LineBreaksInAValueBecomeBlanks) {
+  put("[Moni_list]\r\nfile_1=C:\\a.exe\r\n");
+  EXPECT_TRUE(profile_write(ini, "Moni_list", "file_1", "C:\\x\r\n[Dog_system]\r\nretime_1=0000\nz\ry"));
+  EXPECT_EQ(bytes(), "[Moni_list]\r\nfile_1=C:\\x  [Dog_system]  retime_1=0000 z y\r\n");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", "dflt"), "dflt");
+  EXPECT_EQ(profile_read(ini, "Moni_list", "file_1", ""), "C:\\x  [Dog_system]  retime_1=0000 z y");
+}
+
+TEST_F(Profile, NamesThatCouldNotBeFoundAgainAreRefused) {
+  const std::string before = "[a]\r\nk=1\r\n";
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"", "k"}, {"a", ""}, {"a]b", "k"}, {"a", "k=x"}, {"a\r\n[b", "k"}, {"a", "k\nj"},
+      {"a", ";k"}, {"a", "[b]"}, {" \t", "k"},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE("[" + n.first + "] " + n.second);
+    put(before);
+    EXPECT_FALSE(profile_write(ini, n.first, n.second, "v"));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(profile_read(ini, n.first, n.second, "dflt"), "dflt");
+  }
+}
+
+TEST_F(Profile, ReadOnlyFileTakesNoWrite) {
+  const std::string before = "; mine\r\n[Dog_system]\r\nretime_1=0100\r\n";
+  put(before);
+  make_read_only(ini);
+  EXPECT_FALSE(profile_write(ini, "Dog_system", "retime_1", "0200"));
+  EXPECT_FALSE(profile_write(ini, "Moni_list", "file_1", "C:\\a.exe"));
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"velstrom.ini"});
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0100");
+}
+
+TEST_F(Profile, MissingFolderIsNotMade) {
+  std::string inside = dir.file("gone") + static_cast<char>(fs::path::preferred_separator) + "velstrom.ini";
+  EXPECT_FALSE(profile_write(inside, "Dog_system", "retime_1", "0100"));
+  EXPECT_EQ(profile_read(inside, "Dog_system", "retime_1", "dflt"), "dflt");
+  EXPECT_TRUE(folder_names(dir.path()).empty());
+}
+
+TEST_F(Profile, AFolderInThePlaceOfTheFileIsLeftAlone) {
+  fs::create_directory(ini);
+  write_bytes(fs::path(ini) / "inner.txt", "x");
+  EXPECT_FALSE(profile_write(ini, "Dog_system", "retime_1", "0100"));
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", "dflt"), "dflt");
+  EXPECT_TRUE(fs::is_directory(ini));
+  EXPECT_EQ(read_bytes(fs::path(ini) / "inner.txt"), "x");
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"velstrom.ini"});
+}
+
+TEST_F(Profile, UnsetFileReadsEmptyAndIsNeverWritten) {
+  // Run from a folder of our own, to see that no bare file name lands in it.
+  fs::path was = fs::current_path();
+  fs::current_path(dir.path());
+  for (const std::optional<std::string>& file : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    EXPECT_EQ(profile_read(file, "Dog_system", "retime_1", "dflt"), "");
+    EXPECT_FALSE(profile_write(file, "Dog_system", "retime_1", "0100"));
+  }
+  std::vector<std::string> left = folder_names(dir.path());
+  fs::current_path(was);
+  EXPECT_TRUE(left.empty());
+}
+
+TEST_F(Profile, TenMegabyteFileKeepsEveryOtherByte) {
+  std::string head;
+  head.reserve(6 << 20);
+  head += "[Bulk]\r\n";
+  for (int i = 0; head.size() < (5u << 20); ++i) head += "key" + std::to_string(i) + "=some stored value\r\n";
+  std::string section = "[Dog_system]\r\nretime_1=0100\r\n";
+  std::string tail = "[More]\n";
+  while (tail.size() < (5u << 20)) tail += "; padding line without any meaning at all\n";
+  put(head + section + tail);
+
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0100");
+  EXPECT_EQ(profile_read(ini, "Bulk", "key777", ""), "some stored value");
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0200"));
+  EXPECT_TRUE(bytes() == head + "[Dog_system]\r\nretime_1=0200\r\n" + tail);
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "intertime", "30"));
+  EXPECT_TRUE(bytes() == head + "[Dog_system]\r\nretime_1=0200\r\nintertime=30\r\n" + tail);
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"velstrom.ini"});
+}
+
+TEST_F(Profile, BinaryGarbageIsKept) {
+  std::mt19937 gen(20240501);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::string garbage;
+  for (int i = 0; i < 200000; ++i) {
+    int b = byte(gen);
+    // Plenty of the bytes that mean something in the file.
+    if (b < 40) b = "[]=\r\n;\t "[b % 8];
+    garbage += static_cast<char>(b);
+  }
+  put(garbage);
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", "dflt"), "dflt");
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0100"));
+  std::string after = bytes();
+  ASSERT_GE(after.size(), garbage.size());
+  EXPECT_TRUE(after.compare(0, garbage.size(), garbage) == 0);
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0100");
+}
+
+TEST_F(Profile, OddLinesAroundRealKeys) {
+  const std::string odd =
+      "[\r\n"
+      "[\r\n"
+      "no equals sign here\r\n"
+      "[Dog_system] trailing text ; and more\r\n"
+      "[[\r\n"
+      "just words\r\n"
+      "retime_1=01\0" "00\r\n"
+      "=no key\r\n"
+      "bin\x01\x02=\xff\xfe\0\r\n"
+      "[\r\n"
+      "retime_2=0200\r\n"
+      "[Moni_list\r\n"
+      "file_1=C:\\a.exe\r\n"s;
+  put(odd);
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "01\0" "00"s);
+  // Lines that are no section lines keep the section going.
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_2", ""), "0200");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "file_1", ""), "C:\\a.exe");
+  EXPECT_EQ(profile_read(ini, "Moni_list", "file_1", "dflt"), "dflt");
+
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_2", "0300"));
+  std::string expected = odd;
+  expected.replace(expected.find("retime_2=0200"), 13, "retime_2=0300");
+  EXPECT_EQ(bytes(), expected);
+}
+
+TEST_F(Profile, ByteOrderMarkDoesNotHideTheFirstSection) {
+  put("\xEF\xBB\xBF[Dog_system]\r\nretime_1=0100\r\n");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0100");
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0200"));
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_2", "0300"));
+  EXPECT_EQ(bytes(), "\xEF\xBB\xBF[Dog_system]\r\nretime_1=0200\r\nretime_2=0300\r\n");
+  // A file holding the mark alone gets its first section right after it.
+  put("\xEF\xBB\xBF");
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0100"));
+  EXPECT_EQ(bytes(), "\xEF\xBB\xBF[Dog_system]\r\nretime_1=0100\r\n");
+}
