@@ -1,0 +1,30 @@
+#pragma once
+// The runtime's edge to the Windows user interface: text conversions between
+// the system's byte strings (ANSI code page), UTF-8 literals and the wide
+// strings the Unicode windows hold; the message box; a control's text.
+#include <windows.h>
+
+#include <string>
+
+namespace rt {
+
+// Conversions; an empty input gives an empty output. Characters the target
+// cannot hold become the code page's default character.
+std::wstring wide_from_utf8(const std::string& utf8);
+std::wstring wide_from_ansi(const std::string& ansi);
+std::string ansi_from_wide(const std::wstring& wide);
+std::string utf8_from_wide(const std::wstring& wide);
+
+// A modal box with one OK button, owned by the thread's active window (none
+// when the thread has no active window); returns when it is closed.
+void message_box(const std::wstring& title, const std::wstring& text);
+
+// A control's text as a byte string in the ANSI code page. A handle that is
+// no window is a missing object: a runtime error.
+std::string control_text(HWND control);
+// Sets a control's text from a byte string in the ANSI code page.
+void control_set_text(HWND control, const std::string& ansi);
+// Sets a fixed text written in the program as UTF-8.
+void control_set_text_utf8(HWND control, const std::string& utf8);
+
+}  // namespace rt
