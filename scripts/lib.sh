@@ -79,6 +79,12 @@ Windows Registry Editor Version 5.00
 REG
     wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.ostr-ready"
+  else
+    # Bring Wine's background services up now, with their output going
+    # nowhere: otherwise the first program run later (a test listing read
+    # through a pipe) starts them, they inherit its pipe, and the reader
+    # waits for them until it times out.
+    wine wineboot </dev/null >/dev/null 2>&1 || true
   fi
   install_standins
 }
@@ -128,5 +134,47 @@ xvfb_down() {
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
+  fi
+}
+
+# --- Printers (CUPS) --------------------------------------------------------
+
+CUPS_PACKAGES="cups-daemon cups-client printer-driver-cups-pdf"
+CUPSD_PID=""
+# Makes a CUPS scheduler run (ours, unless one runs already) with two queues:
+# PDF (the default) and RawQ. Wine sees them from its next process start.
+# Tests that need printers read OSTR_PRINTERS=1 as "they must be there".
+cups_up() {
+  ensure_packages $CUPS_PACKAGES
+  if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+    /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
+    CUPSD_PID=$!
+    local i
+    for i in $(seq 1 200); do
+      lpstat -r 2>/dev/null | grep -q "is running" && break
+      if ! kill -0 "$CUPSD_PID" 2>/dev/null; then
+        CUPSD_PID=""   # lost a race with another scheduler, or failed
+        break
+      fi
+      sleep 0.05
+    done
+    if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+      say "the CUPS scheduler did not start"
+      return 1
+    fi
+  fi
+  lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd </dev/null >/dev/null 2>&1
+  lpadmin -d PDF </dev/null >/dev/null 2>&1
+  lpadmin -p RawQ -E -v file:/dev/null -m raw </dev/null >/dev/null 2>&1
+  export OSTR_PRINTERS=1
+  say "CUPS queues PDF (default) and RawQ ready"
+}
+
+# Stops the scheduler only when cups_up started it.
+cups_down() {
+  if [ -n "$CUPSD_PID" ]; then
+    kill "$CUPSD_PID" 2>/dev/null || true
+    wait "$CUPSD_PID" 2>/dev/null || true
+    CUPSD_PID=""
   fi
 }

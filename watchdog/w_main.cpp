@@ -295,6 +295,13 @@ LRESULT WMain::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_COMMAND: {
       HWND from = reinterpret_cast<HWND>(lparam);
+      if (!from && LOWORD(wparam) == IDOK) {
+        // Enter in a field (the dialog navigation turns it into IDOK)
+        // finishes its edit as leaving it would.
+        int focused = index_of(GetFocus());
+        if (focused) notify(focused, EN_KILLFOCUS);
+        return 0;
+      }
       int index = index_of(from);
       if (index && LOWORD(wparam) == kFirstId + index) notify(index, HIWORD(wparam));
       return 0;

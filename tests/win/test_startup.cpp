@@ -1,0 +1,83 @@
+// The start-up reads the real working directory through Windows.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app_paths.h"
+#include "app/quenbrodal.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Runs the start-up's path step in a working directory and puts the old one back.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) {
+    char buf[4096];
+    DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+    old_ = std::string(buf, n);
+    ok_ = SetCurrentDirectoryA(dir.c_str()) != 0;
+  }
+  ~InDirectory() { SetCurrentDirectoryA(old_.c_str()); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string old_;
+  bool ok_ = false;
+};
+
+AppPaths startup_paths() {
+  u_extern_fun fun;
+  return app_paths_from_directory(fun.uf_directory_getcurrent());
+}
+
+std::string without_trailing_slash(std::string s) {
+  if (s.size() > 3 && s.back() == '\\') s.pop_back();
+  return s;
+}
+
+TEST(Startup, WorkingDirectoryWithBlanks) {
+  testsupport::TempDir tmp("ostr start");
+  auto dir = tmp.path() / "watch dog folder";
+  std::filesystem::create_directory(dir);
+  InDirectory in(dir.string());
+  ASSERT_TRUE(in.ok());
+  AppPaths p = startup_paths();
+  ASSERT_TRUE(p.ini);
+  std::string expected = without_trailing_slash(dir.string()) + "\\";
+  EXPECT_EQ(*p.app_path, expected);
+  EXPECT_EQ(*p.ini, expected + "velstrom.ini");
+}
+
+TEST(Startup, DriveRootGetsNoSecondBackslash) {
+  char windir[MAX_PATH];
+  GetWindowsDirectoryA(windir, MAX_PATH);
+  std::string root = std::string(windir, 2) + "\\";  // e.g. C:\  .
+  InDirectory in(root);
+  ASSERT_TRUE(in.ok());
+  AppPaths p = startup_paths();
+  ASSERT_TRUE(p.ini);
+  EXPECT_EQ(*p.app_path, root);
+  EXPECT_EQ(*p.ini, root + "velstrom.ini");
+}
+
+TEST(Startup, DeepWorkingDirectoryIsReadWhole) {
+  testsupport::TempDir tmp("ostr-deep");
+  std::filesystem::path dir = tmp.path();
+  while (dir.string().size() < 300) {
+    dir /= "a_rather_long_folder_name_for_depth";
+    std::filesystem::create_directory(dir);
+  }
+  InDirectory in(dir.string());
+  if (!in.ok()) GTEST_SKIP() << "this system cannot enter a folder this deep";
+  AppPaths p = startup_paths();
+  ASSERT_TRUE(p.ini);
+  EXPECT_GT(p.app_path->size(), 255u);
+  EXPECT_EQ(p.app_path->find(std::string(10, ' ')), std::string::npos);
+  EXPECT_EQ(*p.ini, *p.app_path + "velstrom.ini");
+}
+
+}  // namespace

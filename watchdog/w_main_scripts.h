@@ -1,0 +1,59 @@
+#pragma once
+// The scripts of the main window's fields and labels, and its open event:
+// check, save and mirror each entry; load every field from the settings file
+// through the same scripts. Portable: the window supplies the host.
+#include <string>
+
+#include "watchdog/w_main_state.h"
+
+// What the scripts need of their window and of the system.
+struct ScriptHost {
+  virtual ~ScriptHost() = default;
+  // A control's text as a byte string in the ANSI code page, by name.
+  virtual std::string text(const std::string& control) = 0;
+  // Sets a control's text; runs no script.
+  virtual void set_text(const std::string& control, const std::string& text) = 0;
+  // The modal box titled "错误" whose text is `entered` (ANSI bytes) directly
+  // followed by `reason` (UTF-8).
+  virtual void error_box(const std::string& entered, const std::string& reason_utf8) = 0;
+  // One key of the settings file, default "".
+  virtual std::string profile_read(const std::string& section, const std::string& key) = 0;
+  virtual void profile_write(const std::string& section, const std::string& key, const std::string& value) = 0;
+  virtual std::string find_process(const std::string& path) = 0;
+  virtual void timer_set(double seconds) = 0;
+};
+
+// The 36 restart-time fields.
+struct TimeField {
+  const char* name;     // sle_restart_NK or sle_sys_restartK
+  int program;          // row 1..8; 0 for the watchdog's own
+  int slot;             // 1..4
+  const char* section;  // file_N or Dog_system
+  const char* key;      // restartK or retime_K
+  bool reason_alone;    // the box shows the reason without the entered text
+};
+const TimeField* time_field(const std::string& name);  // null if not one
+const TimeField& time_field_at(int index);             // 0..35
+constexpr int time_field_count = 36;
+
+extern const char* const reason_not_time;      // "输入的数据非时间值"
+extern const char* const reason_bad_interval;  // "输入的间隔数据不在5-999之间"
+
+void restart_time_modified(const TimeField& f, WMainState& s, ScriptHost& h);
+void interval_modified(WMainState& s, ScriptHost& h);
+void path_modified(int n, WMainState& s, ScriptHost& h);
+void last_start_1_clicked(ScriptHost& h);
+void hidden_button_clicked(ScriptHost& h);
+
+// Runs the modified script of the named field; false when it has none.
+bool run_modified(const std::string& control, WMainState& s, ScriptHost& h);
+// Runs the clicked script of the named control; false when it has none.
+bool run_clicked(const std::string& control, WMainState& s, ScriptHost& h);
+
+// The window's open event: the reference minute, the 54 reads with each
+// field's script run right after its read, the guards, then the timer.
+void w_main_open_event(WMainState& s, ScriptHost& h);
+
+// The patrol interval in force after loading a stored text: the stored
+// interval when it is a valid one, else the smallest.
+std::int32_t interval_at_load(const std::string& stored);

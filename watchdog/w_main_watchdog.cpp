@@ -1,0 +1,103 @@
+#include "watchdog/w_main_watchdog.h"
+
+#include <string>
+
+#include "app/app_paths.h"
+#include "commdlg/browse.h"
+#include "runtime/rt_app.h"
+#include "runtime/rt_process.h"
+#include "runtime/rt_profile.h"
+#include "runtime/rt_win.h"
+#include "watchdog/w_main_layout.h"
+#include "watchdog/w_main_process.h"
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+
+const char* const last_start_labels[9] = {nullptr,           "st_restart_1time", "st_restart_2time",
+                                          "st_restart_3time", "st_restart_4time", "st_restart_5time",
+                                          "st_restart_6time", "st_restart_7time", "st_restart_8time"};
+
+// "cb_1".."cb_8" gives the row; anything else 0.
+int browse_row(const std::string& name) {
+  if (name.size() == 4 && name.compare(0, 3, "cb_") == 0 && name[3] >= '1' && name[3] <= '8') return name[3] - '0';
+  return 0;
+}
+
+}  // namespace
+
+void WatchdogWindow::ev_open() { w_main_open_event(state, *this); }
+
+void WatchdogWindow::ev_timer() { engine_tick(state, *this); }
+
+void WatchdogWindow::ev_modified(int index) {
+  run_modified(std::string(layout::controls()[static_cast<std::size_t>(index) - 1].name), state, *this);
+}
+
+void WatchdogWindow::ev_clicked(int index) {
+  std::string name(layout::controls()[static_cast<std::size_t>(index) - 1].name);
+  if (int row = browse_row(name)) {
+    browse(row);
+    return;
+  }
+  run_clicked(name, state, *this);
+}
+
+void WatchdogWindow::browse(int n) {
+  const std::string field = "sle_file_" + std::to_string(n);
+  BrowseRow row;
+  row.path_text = [this, field] { return text(field); };
+  row.set_path_text = [this, field](const std::string& t) { set_text(field, t); };
+  row.run_modified = [this, n] { path_modified(n, state, *this); };
+  // The timer keeps running while the dialog is open; a self-restart then
+  // ends this window's run, and the row must be left alone.
+  row.window_alive = [this] { return hwnd() && IsWindow(hwnd()) && !rt::application_restart_requested(); };
+  browse_clicked(row);
+}
+
+std::string WatchdogWindow::text(const std::string& control) { return rt::control_text(WMain::control(control)); }
+
+void WatchdogWindow::set_text(const std::string& control, const std::string& text) {
+  rt::control_set_text(WMain::control(control), text);
+}
+
+void WatchdogWindow::error_box(const std::string& entered, const std::string& reason_utf8) {
+  rt::message_box(rt::wide_from_utf8(u8"错误"), rt::wide_from_ansi(entered) + rt::wide_from_utf8(reason_utf8));
+}
+
+std::string WatchdogWindow::profile_read(const std::string& section, const std::string& key) {
+  return rt::profile_read(gs_ini, section, key, "");
+}
+
+void WatchdogWindow::profile_write(const std::string& section, const std::string& key, const std::string& value) {
+  (void)rt::profile_write(gs_ini, section, key, value);
+}
+
+std::string WatchdogWindow::find_process(const std::string& path) { return wf_find_process(path, gs_app_path); }
+
+void WatchdogWindow::timer_set(double seconds) {
+  if (seconds > 0)
+    SetTimer(hwnd(), kTimerId, static_cast<UINT>(seconds * 1000), nullptr);
+  else
+    KillTimer(hwnd(), kTimerId);
+}
+
+void WatchdogWindow::show_clock(const std::string& text) {
+  static const int index = layout::index_of("st_system_time");
+  rt::control_set_text(WMain::control(index), text);
+}
+
+void WatchdogWindow::show_last_start(int n, const std::string& text) {
+  set_text(last_start_labels[n], text);
+}
+
+void WatchdogWindow::show_last_self_restart(const std::string& text) { set_text("st_sys_lastrestart_time", text); }
+
+void WatchdogWindow::start_program(const std::string& path) {
+  (void)rt::program_run(path, rt::WindowState::no_activate);
+}
+
+void WatchdogWindow::restart_process(const std::string& path) { (void)wf_restart_process(path); }
+
+void WatchdogWindow::application_restart() { rt::application_restart(); }
