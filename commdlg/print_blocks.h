@@ -1,8 +1,9 @@
 #pragma once
-// What the print and page-setup dialogs share: reading the DEVMODE and
-// DEVNAMES blocks that the dialogs hand back without going past their ends,
-// releasing those blocks, and the operating-system family that decides where
-// a default printer is recorded.
+// What the printing functions share: reading the DEVMODE and DEVNAMES
+// blocks that the print and page-setup dialogs hand back without going past
+// their ends, releasing those blocks, the operating-system family that
+// decides where a default printer is recorded, and a window for tests on the
+// settings handed to a printer driver.
 #include <windows.h>
 
 #include <functional>
@@ -52,5 +53,9 @@ class dialog_results {
 // system_family_override (an empty one means the real family).
 int system_family();
 std::function<int()>& system_family_override();
+
+// Sees each DEVMODE just before it goes to the driver to become a printer's
+// default document settings; empty in the program.
+std::function<void(const DEVMODEA&)>& devmode_write_observer();
 
 }  // namespace commdlg

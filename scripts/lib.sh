@@ -141,31 +141,42 @@ xvfb_down() {
 
 CUPS_PACKAGES="cups-daemon cups-client printer-driver-cups-pdf"
 CUPSD_PID=""
+
+cups_running() {
+  local state
+  state="$(lpstat -r 2>/dev/null || true)"
+  [[ "$state" == *"scheduler is running"* ]]
+}
+
 # Makes a CUPS scheduler run (ours, unless one runs already) with two queues:
 # PDF (the default) and RawQ. Wine sees them from its next process start.
 # Tests that need printers read OSTR_PRINTERS=1 as "they must be there".
 cups_up() {
   ensure_packages $CUPS_PACKAGES
-  if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+  if ! cups_running; then
     /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
     CUPSD_PID=$!
-    local i
-    for i in $(seq 1 200); do
-      lpstat -r 2>/dev/null | grep -q "is running" && break
+    local _
+    for _ in $(seq 1 200); do
+      cups_running && break
       if ! kill -0 "$CUPSD_PID" 2>/dev/null; then
-        CUPSD_PID=""   # lost a race with another scheduler, or failed
+        CUPSD_PID=""   # it ended: another scheduler won the race, or it failed
         break
       fi
       sleep 0.05
     done
-    if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+    if ! cups_running; then
       say "the CUPS scheduler did not start"
       return 1
     fi
   fi
-  lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd </dev/null >/dev/null 2>&1
-  lpadmin -d PDF </dev/null >/dev/null 2>&1
-  lpadmin -p RawQ -E -v file:/dev/null -m raw </dev/null >/dev/null 2>&1
+  # (lpadmin warns that drivers and raw queues are deprecated: kept quiet.)
+  lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd </dev/null >/dev/null 2>&1 &&
+    lpadmin -d PDF </dev/null >/dev/null 2>&1 &&
+    lpadmin -p RawQ -E -v file:/dev/null -m raw </dev/null >/dev/null 2>&1 || {
+    say "lpadmin could not set up the queues PDF and RawQ"
+    return 1
+  }
   export OSTR_PRINTERS=1
   say "CUPS queues PDF (default) and RawQ ready"
 }

@@ -1,0 +1,166 @@
+#pragma once
+// What the printer tests share: the two CUPS queues that scripts/test sets up
+// (PDF, the default, and RawQ), a fixture that skips without them (and fails
+// when the run said they must be there), and a guard that puts back what the
+// tests change: the default printer and the printers' default settings.
+#include <windows.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace printertest {
+
+inline const char* const kPdf = "PDF";
+inline const char* const kRaw = "RawQ";
+inline const char* const kNoSuchPrinter = "Ostr No Such Printer";
+inline const char* const kWindowsKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+
+inline bool printer_exists(const char* name) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+  if (!OpenPrinterA(const_cast<LPSTR>(name), &h, &defaults)) return false;
+  ClosePrinter(h);
+  return true;
+}
+
+// scripts/test starts CUPS and says so; a developer running the tests by
+// hand may have no scheduler.
+inline bool printers_promised() {
+  char v[8] = {};
+  const DWORD n = GetEnvironmentVariableA("OSTR_PRINTERS", v, sizeof v);
+  return n == 1 && v[0] == '1';
+}
+
+inline std::string default_printer() {
+  char buf[512] = {};
+  DWORD size = sizeof buf;
+  if (!GetDefaultPrinterA(buf, &size)) return std::string();
+  return buf;
+}
+
+inline std::optional<std::string> reg_read(HKEY root, const char* subkey, const char* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, subkey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
+  char buf[1024] = {};
+  DWORD size = sizeof buf - 1;
+  DWORD type = 0;
+  const LONG rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+  return std::string(buf, strnlen(buf, size));
+}
+
+// Puts a value back as it was: the old text, or no value at all.
+inline void reg_restore(HKEY root, const char* subkey, const char* name, const std::optional<std::string>& old) {
+  HKEY key = nullptr;
+  if (!old) {
+    if (RegOpenKeyExA(root, subkey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+      RegDeleteValueA(key, name);
+      RegCloseKey(key);
+    }
+    return;
+  }
+  if (RegCreateKeyExA(root, subkey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) return;
+  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(old->c_str()),
+                 static_cast<DWORD>(old->size() + 1));
+  RegCloseKey(key);
+}
+
+// The whole default DEVMODE of a printer (public and private part), as the
+// spooler reports it.
+inline std::vector<BYTE> devmode_bytes(const char* name) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+  if (!OpenPrinterA(const_cast<LPSTR>(name), &h, &defaults)) return {};
+  DWORD need = 0;
+  GetPrinterA(h, 2, nullptr, 0, &need);
+  std::vector<BYTE> buf(need);
+  std::vector<BYTE> out;
+  if (need >= sizeof(PRINTER_INFO_2A) && GetPrinterA(h, 2, buf.data(), need, &need)) {
+    const auto* pi = reinterpret_cast<const PRINTER_INFO_2A*>(buf.data());
+    if (pi->pDevMode) {
+      const auto* p = reinterpret_cast<const BYTE*>(pi->pDevMode);
+      out.assign(p, p + pi->pDevMode->dmSize + pi->pDevMode->dmDriverExtra);
+    }
+  }
+  ClosePrinter(h);
+  return out;
+}
+
+inline DEVMODEA public_devmode(const char* name) {
+  DEVMODEA dm{};
+  const std::vector<BYTE> bytes = devmode_bytes(name);
+  std::memcpy(&dm, bytes.data(), std::min(bytes.size(), sizeof dm));
+  return dm;
+}
+
+inline void put_devmode_bytes(const char* name, std::vector<BYTE> bytes) {
+  if (bytes.empty()) return;
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+  if (!OpenPrinterA(const_cast<LPSTR>(name), &h, &defaults)) return;
+  // Through the driver first: a driver that keeps the settings inside the
+  // process (Wine's does) has them back too, not only the spooler.
+  const LONG size = DocumentPropertiesA(nullptr, h, const_cast<LPSTR>(name), nullptr, nullptr, 0);
+  std::vector<BYTE> merged(std::max<std::size_t>(size > 0 ? static_cast<std::size_t>(size) : 0, bytes.size()));
+  BYTE* record = bytes.data();
+  if (DocumentPropertiesA(nullptr, h, const_cast<LPSTR>(name), reinterpret_cast<DEVMODEA*>(merged.data()),
+                          reinterpret_cast<DEVMODEA*>(bytes.data()), DM_IN_BUFFER | DM_OUT_BUFFER) > 0) {
+    record = merged.data();
+  }
+  PRINTER_INFO_9A info{reinterpret_cast<DEVMODEA*>(record)};
+  SetPrinterA(h, 9, reinterpret_cast<BYTE*>(&info), 0);
+  ClosePrinter(h);
+}
+
+// Puts back, when it goes, the default printer and the default settings of
+// both queues.
+class printer_state_guard {
+ public:
+  printer_state_guard()
+      : device_(reg_read(HKEY_CURRENT_USER, kWindowsKey, "Device")),
+        pdf_(devmode_bytes(kPdf)),
+        raw_(devmode_bytes(kRaw)) {}
+  ~printer_state_guard() {
+    put_devmode_bytes(kPdf, pdf_);
+    put_devmode_bytes(kRaw, raw_);
+    reg_restore(HKEY_CURRENT_USER, kWindowsKey, "Device", device_);
+  }
+  printer_state_guard(const printer_state_guard&) = delete;
+  printer_state_guard& operator=(const printer_state_guard&) = delete;
+
+ private:
+  std::optional<std::string> device_;
+  std::vector<BYTE> pdf_;
+  std::vector<BYTE> raw_;
+};
+
+// Tests that need the CUPS queues. Without them: skipped with the reason,
+// unless the run promised them (then that is a failure).
+class CupsPrinters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!printer_exists(kPdf) || !printer_exists(kRaw)) {
+      if (printers_promised()) {
+        FAIL() << "OSTR_PRINTERS=1 but Wine sees no printers PDF and RawQ";
+      }
+      GTEST_SKIP() << "no CUPS printers PDF and RawQ (start cupsd with those queues, "
+                      "as scripts/test does through cups_up in scripts/lib.sh)";
+    }
+    // Every test starts from PDF as the default printer, as CUPS says.
+    guard_.emplace();
+    ASSERT_TRUE(SetDefaultPrinterA(kPdf));
+  }
+  void TearDown() override { guard_.reset(); }
+
+ private:
+  std::optional<printer_state_guard> guard_;
+};
+
+}  // namespace printertest
