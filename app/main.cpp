@@ -1,9 +1,7 @@
-// The watchdog's entry point and its one message loop.
+// The watchdog's entry point.
 #include <windows.h>
 
-#include "app/quenbrodal.h"
-#include "runtime/rt_app.h"
-#include "watchdog/w_main.h"
+#include "app/app_loop.h"
 
 namespace {
 
@@ -16,39 +14,10 @@ void become_dpi_aware() {
   if (fn) fn();
 }
 
-void run_message_loop(quenbrodal& app) {
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    WMain* w = app.w_main();
-    HWND main = w ? w->hwnd() : nullptr;
-    if (main && IsDialogMessageW(main, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-// A quit message left over from the closed window must not end the next run.
-void drain_quit() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
-}
-
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdline, int) {
+// The command line is not read: the program has no options.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   become_dpi_aware();
-  for (;;) {
-    rt::application_restart_clear();
-    {
-      quenbrodal app;
-      app.create();
-      app.open(cmdline ? cmdline : "");
-      run_message_loop(app);
-      app.destroy();
-    }
-    drain_quit();
-    if (!rt::application_restart_requested()) break;
-  }
-  return 0;
+  return run_application();
 }

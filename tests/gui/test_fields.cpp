@@ -67,10 +67,11 @@ class Fields : public ::testing::Test {
   std::vector<DialogDriver::Seen> edit(const char* field, const std::string& typed, bool by_enter = false) {
     DialogDriver driver({}, 10000);
     guitest::retype(c(field), rt::wide_from_ansi(typed));
-    if (by_enter)
+    if (by_enter) {
       EXPECT_TRUE(guitest::press_key(w->hwnd(), VK_RETURN));
-    else
-      SetFocus(c(field) == c("cb_1") ? c("cb_2") : c("cb_1"));
+    } else {
+      SetFocus(c("cb_1"));
+    }
     pump(w->hwnd());
     std::vector<DialogDriver::Seen> boxes = driver.seen();
     std::string file = ini();
