@@ -65,19 +65,22 @@ TEST(Startup, DriveRootGetsNoSecondBackslash) {
 }
 
 TEST(Startup, DeepWorkingDirectoryIsReadWhole) {
+  // Longer than a 255-byte buffer, short enough for every Windows to enter.
   testsupport::TempDir tmp("ostr-deep");
   std::filesystem::path dir = tmp.path();
-  while (dir.string().size() < 300) {
-    dir /= "a_rather_long_folder_name_for_depth";
+  while (dir.string().size() < 230) {
+    dir /= "folder_for_depth";
     std::filesystem::create_directory(dir);
   }
+  dir /= std::string(257 - dir.string().size() - 1, 'x');
+  std::filesystem::create_directory(dir);
+  ASSERT_EQ(dir.string().size(), 257u);
   InDirectory in(dir.string());
-  if (!in.ok()) GTEST_SKIP() << "this system cannot enter a folder this deep";
+  ASSERT_TRUE(in.ok());
   AppPaths p = startup_paths();
   ASSERT_TRUE(p.ini);
-  EXPECT_GT(p.app_path->size(), 255u);
-  EXPECT_EQ(p.app_path->find(std::string(10, ' ')), std::string::npos);
-  EXPECT_EQ(*p.ini, *p.app_path + "velstrom.ini");
+  EXPECT_EQ(*p.app_path, dir.string() + "\\");
+  EXPECT_EQ(*p.ini, dir.string() + "\\velstrom.ini");
 }
 
 }  // namespace
