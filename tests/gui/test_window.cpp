@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/gui_support.h"
 #include "runtime/rt_error.h"
 #include "runtime/rt_win.h"
 #include "watchdog/w_main.h"
@@ -19,31 +20,9 @@
 
 namespace {
 
-// Runs what is waiting in the thread's queue, as the program's loop does.
-// A quit message (from a closed window) is noted, not acted on.
-bool g_quit_seen = false;
-void pump(HWND dialog = nullptr) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      g_quit_seen = true;
-      continue;
-    }
-    if (dialog && IsWindow(dialog) && IsDialogMessageW(dialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-bool pump_until(const std::function<bool()>& done, HWND dialog = nullptr, DWORD ms = 3000) {
-  ULONGLONG end = GetTickCount64() + ms;
-  while (!done()) {
-    if (GetTickCount64() > end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    pump(dialog);
-  }
-  return true;
-}
+using guitest::pump;
+using guitest::pump_until;
+using guitest::type;
 
 int screen_dpi(int what) {
   HDC dc = GetDC(nullptr);
@@ -80,20 +59,10 @@ LONG_PTR style_of(HWND h) { return GetWindowLongPtrW(h, GWL_STYLE); }
 LONG_PTR ex_style_of(HWND h) { return GetWindowLongPtrW(h, GWL_EXSTYLE); }
 
 // Types into a control as the keyboard would.
-void type(HWND h, const std::wstring& s) {
-  for (wchar_t c : s) SendMessageW(h, WM_CHAR, c, 1);
-}
 
 // One press of Tab, handed to the window's dialog handling as the program's
 // loop does.
-void press_tab(HWND dialog) {
-  MSG msg{};
-  msg.hwnd = GetFocus();
-  msg.message = WM_KEYDOWN;
-  msg.wParam = VK_TAB;
-  msg.lParam = 1;
-  ASSERT_TRUE(IsDialogMessageW(dialog, &msg));
-}
+void press_tab(HWND dialog) { ASSERT_TRUE(guitest::press_key(dialog, VK_TAB)); }
 
 // The window with its events recorded instead of filled.
 class Recorder : public WMain {
@@ -133,7 +102,7 @@ class Recorder : public WMain {
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_quit_seen = false;
+    guitest::quit_seen() = false;
     ASSERT_TRUE(w.open());
     pump(w.hwnd());
   }
@@ -594,7 +563,7 @@ TEST_F(Window, DestroyLeavesNoControls) {
   EXPECT_EQ(w.control("sle_file_1"), nullptr);
   EXPECT_THROW(w.control(1), rt::RuntimeError);
   pump();
-  EXPECT_TRUE(g_quit_seen);  // closing the window ends the application
+  EXPECT_TRUE(guitest::quit_seen());  // closing the window ends the application
   std::vector<HWND> left;
   EnumThreadWindows(
       GetCurrentThreadId(),
