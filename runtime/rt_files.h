@@ -6,7 +6,8 @@ namespace rt {
 
 bool file_exists(const std::string& path);  // a file (not a folder) is there
 enum class FileMode { read_lines, write_replace };
-// A file number > 0, or -1 when the file cannot be opened.
+// A file number > 0, or -1 when the file cannot be opened (also when too
+// many files are open already). Writing replaces the file's content.
 int file_open(const std::string& path, FileMode mode);
 // Writes text and a line end (CR LF); false on failure.
 bool file_write_line(int number, const std::string& text);
@@ -14,6 +15,6 @@ bool file_write_line(int number, const std::string& text);
 // of the file or on failure, leaving line empty.
 bool file_read_line(int number, std::string& line);
 void file_close(int number);
-bool file_delete(const std::string& path);
+bool file_delete(const std::string& path);  // a file, never a folder
 
 }  // namespace rt

@@ -1,0 +1,138 @@
+#include "runtime/rt_process.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+std::wstring wide(const std::string& ansi) {
+  if (ansi.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &out[0], n);
+  return out;
+}
+
+// The process this thread started last and has not waited for yet.
+struct LastStarted {
+  HANDLE process = nullptr;
+  ~LastStarted() { forget(); }
+  void forget() {
+    if (process) CloseHandle(process);
+    process = nullptr;
+  }
+  void keep(HANDLE h) {
+    forget();
+    process = h;
+  }
+  HANDLE take() {
+    HANDLE h = process;
+    process = nullptr;
+    return h;
+  }
+};
+
+thread_local LastStarted last_started;
+
+bool start(const wchar_t* application, std::wstring command_line, WindowState state,
+           const wchar_t* directory = nullptr) {
+  last_started.forget();
+  STARTUPINFOW si;
+  ZeroMemory(&si, sizeof si);
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  DWORD flags = 0;
+  switch (state) {
+    case WindowState::normal: si.wShowWindow = SW_SHOWNORMAL; break;
+    case WindowState::no_activate: si.wShowWindow = SW_SHOWNOACTIVATE; break;
+    case WindowState::hidden:
+      si.wShowWindow = SW_HIDE;
+      flags |= CREATE_NO_WINDOW;
+      break;
+  }
+  PROCESS_INFORMATION pi;
+  ZeroMemory(&pi, sizeof pi);
+  // CreateProcessW may write into the command line.
+  std::vector<wchar_t> buffer(command_line.begin(), command_line.end());
+  buffer.push_back(L'\0');
+  if (!CreateProcessW(application, buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, directory, &si, &pi)) {
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  last_started.keep(pi.hProcess);
+  return true;
+}
+
+std::wstring system_program(const wchar_t* file) {
+  wchar_t dir[MAX_PATH];
+  UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return std::wstring();
+  std::wstring path(dir, n);
+  if (path.back() != L'\\') path += L'\\';
+  return path + file;
+}
+
+}  // namespace
+
+bool command_run(const std::string& command_line, WindowState state) {
+  if (command_line.empty()) {
+    last_started.forget();
+    return false;
+  }
+  return start(nullptr, wide(command_line), state);
+}
+
+bool program_run(const std::string& full_path, WindowState state) {
+  if (full_path.empty() || full_path.find('"') != std::string::npos) {
+    last_started.forget();
+    return false;
+  }
+  std::wstring path = wide(full_path);
+  return start(path.c_str(), L"\"" + path + L"\"", state);
+}
+
+bool batch_run(const std::string& batch_path, WindowState state) {
+  std::wstring interpreter = system_program(L"cmd.exe");
+  std::wstring path = wide(batch_path);
+  if (path.empty() || path.find(L'"') != std::wstring::npos || interpreter.empty()) {
+    last_started.forget();
+    return false;
+  }
+  // Inside the quotes the interpreter takes blanks, "&", "|", "<", ">",
+  // "^" and parentheses as they are; /v:off keeps "!" so whatever the
+  // registry says, /d skips the user's AutoRun commands, and /q spares the
+  // echo of each command to a console nobody sees. Only "%" would
+  // still expand: a path with "%" in its folder runs by its bare name from
+  // that folder, and a file name with "%" is not run at all.
+  std::wstring folder;
+  if (path.find(L'%') != std::wstring::npos) {
+    std::size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos || path.find(L'%', cut) != std::wstring::npos) {
+      last_started.forget();
+      return false;
+    }
+    folder = path.substr(0, cut + 1);
+    path = path.substr(cut + 1);
+  }
+  std::wstring line = L"cmd.exe /d /q /v:off /s /c \"\"" + path + L"\"\"";
+  return start(interpreter.c_str(), line, state, folder.empty() ? nullptr : folder.c_str());
+}
+
+bool thread_pause(long seconds) {
+  HANDLE process = last_started.take();
+  if (!process) {
+    if (seconds > 0) Sleep(static_cast<DWORD>(std::min<long>(seconds, 24L * 3600L) * 1000L));
+    return false;
+  }
+  long limit = std::max(seconds, kPauseWaitLimitSeconds);
+  limit = std::min<long>(limit, 24L * 3600L);
+  DWORD waited = WaitForSingleObject(process, static_cast<DWORD>(limit * 1000L));
+  CloseHandle(process);
+  return waited == WAIT_OBJECT_0;
+}
+
+}  // namespace rt

@@ -1,0 +1,249 @@
+// The process query and restart with real processes, through the real
+// command interpreter and task list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/rt_process.h"
+#include "support/test_support.h"
+#include "watchdog/w_main_process.h"
+#include "win/process_support.h"
+
+using namespace procsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary folder with a programs folder and a folder for the query
+// files, and the processes started from it swept away at the end.
+class Scene {
+ public:
+  explicit Scene(const std::wstring& watch_folder = L"watch") : apps_(tmp_.path() / L"apps"), watch_(tmp_.path() / watch_folder) {
+    fs::create_directories(apps_);
+    fs::create_directories(watch_);
+  }
+  // A copy of the fixture program under this name in the programs folder
+  // (or in a sub-folder of it); its full path.
+  fs::path program(const std::wstring& name, const std::wstring& sub = L"") {
+    fs::path folder = sub.empty() ? apps_ : apps_ / sub;
+    fs::create_directories(folder);
+    fs::path p = folder / name;
+    fs::copy_file(pump_exe(), p, fs::copy_options::overwrite_existing);
+    sweeper_.watch(name);
+    return p;
+  }
+  // The folder of the query files as the window passes it, ending in "\".
+  std::optional<std::string> app_path() const { return ansi(watch_.wstring()) + "\\"; }
+  // What the folder of the query files holds.
+  std::vector<std::wstring> leftovers() const {
+    std::vector<std::wstring> names;
+    for (const auto& e : fs::directory_iterator(watch_)) names.push_back(e.path().filename().wstring());
+    return names;
+  }
+  const fs::path& root() const { return tmp_.path(); }
+  void watch(const std::wstring& image) { sweeper_.watch(image); }
+
+ private:
+  testsupport::TempDir tmp_{"ostr-proc"};
+  Sweeper sweeper_;  // after tmp_: the programs end before their folder goes
+  fs::path apps_, watch_;
+};
+
+std::string a(const fs::path& p) { return ansi(p.wstring()); }
+
+}  // namespace
+
+TEST(ProcessQuery, ReportsARunningProgramByItsImageNameAndAStoppedOneAsEmpty) {
+  ASSERT_NE(L"", pump_exe()) << "fixture program not built";
+  const std::wstring stem = unique_stem();
+  struct Case {
+    std::wstring image, watch_folder;
+  } cases[] = {
+      {stem + L".exe", L"watch"},
+      {L"My " + stem + L".exe", L"watch dir"},
+      // Characters the command interpreter would read as part of the
+      // command, in the program's name and in the query's folder.
+      {stem + L"&(1)%PATH%^!;=.exe", L"w & (x) %PATH% ^!"},
+      {stem + L"_a_name_longer_than_the_column.exe", L"watch"},
+      {stem + L"abcdefghijklmnopqr.exe", L"watch"},  // exactly the column's width
+      // Outside ASCII: the command interpreter and the task list work in the
+      // console's code page.
+      {stem + L"\u00FCber.exe", L"\u00E9t\u00E9"},
+  };
+  for (const Case& c : cases) {
+    if (!ansi_can_hold(c.image + c.watch_folder)) continue;
+    SCOPED_TRACE(ansi(c.image) + " in " + ansi(c.watch_folder));
+    Scene scene(c.watch_folder);
+    const fs::path program = scene.program(c.image);
+    EXPECT_EQ("", wf_find_process(a(program), scene.app_path()));
+    EXPECT_TRUE(scene.leftovers().empty());
+
+    ASSERT_NE(0u, start_program(program.wstring()));
+    EXPECT_EQ(ansi(c.image), wf_find_process(a(program), scene.app_path()));
+    EXPECT_TRUE(scene.leftovers().empty());
+  }
+}
+
+TEST(ProcessQuery, AMissingFileGivesMinusOneAndNothingIsCreatedOrRun) {
+  Scene scene;
+  const std::string folder = a(scene.root());
+  const std::string paths[] = {
+      "",
+      folder + "\\apps\\" + ansi(unique_stem()) + ".exe",
+      folder + "\\apps",  // a folder is no program
+      folder + "\\apps\\\" & echo x > " + folder + "\\watch\\hit.txt & \".exe",
+  };
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ("-1", wf_find_process(path, scene.app_path()));
+    EXPECT_EQ("-1", wf_restart_process(path));
+    EXPECT_TRUE(scene.leftovers().empty());
+  }
+}
+
+TEST(ProcessQuery, WithoutAFolderForItsFilesTheQueryIsNotMade) {
+  Scene scene;
+  const fs::path program = scene.program(unique_stem() + L".exe");
+  EXPECT_EQ("-1", wf_find_process(a(program), std::nullopt));
+  EXPECT_EQ("-1", wf_find_process(a(program), std::string()));
+}
+
+TEST(ProcessQuery, TheTaskListsLetterCaseDoesNotMatter) {
+  Scene scene;
+  const std::wstring stem = unique_stem(L"Pq");
+  // The watched path says Pq....exe; the running copy is pq....EXE.
+  const fs::path watched = scene.program(stem + L".exe", L"a");
+  std::wstring lower = stem;
+  lower[0] = L'p';
+  const fs::path running = scene.program(lower + L".EXE", L"b");
+  ASSERT_NE(0u, start_program(running.wstring()));
+  EXPECT_EQ(ansi(stem) + ".exe", wf_find_process(a(watched), scene.app_path()));
+}
+
+TEST(ProcessQuery, AnotherProgramWhoseNameContainsTheWatchedOneDoesNotCount) {
+  Scene scene;
+  const std::wstring stem = unique_stem();
+  const fs::path watched = scene.program(stem + L".exe");
+  const fs::path other = scene.program(L"My" + stem + L".exe");
+  ASSERT_NE(0u, start_program(other.wstring()));
+  EXPECT_EQ("", wf_find_process(a(watched), scene.app_path()));
+  EXPECT_EQ("My" + ansi(stem) + ".exe", wf_find_process(a(other), scene.app_path()));
+}
+
+TEST(ProcessQuery, AnOutputFileLeftByAnEarlierQueryIsNotTakenForTheAnswer) {
+  Scene scene;
+  const std::wstring stem = unique_stem();
+  const fs::path program = scene.program(stem + L".exe");
+  std::string name = ansi(stem) + ".exe";
+  name.resize(25, ' ');
+  const fs::path stale = *scene.app_path() + ansi(stem) + "_list.txt";
+  // It says the program runs, which it does not.
+  testsupport::write_bytes(stale, name + "     4242 Console                    1      7,124 K\r\n");
+  EXPECT_EQ("", wf_find_process(a(program), scene.app_path()));
+  EXPECT_TRUE(scene.leftovers().empty());
+
+  // One that cannot be removed leaves the query without an answer.
+  testsupport::write_bytes(stale, name + "     4242 Console                    1      7,124 K\r\n");
+  fs::permissions(stale, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+  EXPECT_EQ("-1", wf_find_process(a(program), scene.app_path()));
+  EXPECT_EQ(std::vector<std::wstring>{stale.filename().wstring()}, scene.leftovers());
+}
+
+TEST(ProcessRestart, KillsTheRunningCopyAndStartsExactlyOneNewOne) {
+  for (const std::wstring& image : {unique_stem() + L".exe", L"My " + unique_stem() + L".exe"}) {
+    SCOPED_TRACE(ansi(image));
+    Scene scene;
+    const fs::path program = scene.program(image, L"Program Files");
+    const DWORD old_pid = start_program(program.wstring());
+    ASSERT_NE(0u, old_pid);
+    ASSERT_EQ(1u, pids_of(image).size());
+
+    EXPECT_EQ("", wf_restart_process(a(program)));
+    EXPECT_TRUE(wait_gone(old_pid));
+    const std::vector<DWORD> now = pids_of(image);
+    ASSERT_EQ(1u, now.size());
+    EXPECT_NE(old_pid, now[0]);
+    EXPECT_EQ(ansi(image), wf_find_process(a(program), scene.app_path()));
+  }
+}
+
+TEST(ProcessRestart, StartsAProgramThatDoesNotRun) {
+  Scene scene;
+  const std::wstring image = L"My " + unique_stem() + L".exe";
+  const fs::path program = scene.program(image);
+  EXPECT_EQ("", wf_restart_process(a(program)));
+  EXPECT_EQ(1u, pids_of(image).size());
+}
+
+TEST(ProcessRestart, StartsTheFileItselfNeverAnotherOneAlongItsPath) {
+  // For C:\x\Tools Pq\Pq.exe an unquoted start would first try C:\x\Tools.exe.
+  Scene scene;
+  const std::wstring stem = unique_stem();
+  const std::wstring decoy = stem + L"Tools.exe";
+  scene.program(decoy);
+  const fs::path program = scene.program(stem + L".exe", stem + L"Tools Pq");
+  EXPECT_EQ("", wf_restart_process(a(program)));
+  EXPECT_EQ(1u, pids_of(stem + L".exe").size());
+  EXPECT_TRUE(pids_of(decoy).empty());
+}
+
+TEST(ProcessPause, WaitsUntilTheLastStartedProcessHasEnded) {
+  Scene scene;
+  const std::wstring image = unique_stem() + L".exe";
+  const fs::path program = scene.program(image);
+  ASSERT_TRUE(rt::command_run("\"" + a(program) + "\" --exit-after 300", rt::WindowState::hidden));
+  EXPECT_TRUE(rt::thread_pause(0));
+  EXPECT_TRUE(pids_of(image).empty());
+  // Waited for once only; then there is nothing to wait for.
+  EXPECT_FALSE(rt::thread_pause(0));
+}
+
+TEST(ProcessPause, IsBoundedWhenTheProcessDoesNotEnd) {
+  Scene scene;
+  const std::wstring image = unique_stem() + L".exe";
+  const fs::path program = scene.program(image);
+  ASSERT_TRUE(rt::program_run(a(program), rt::WindowState::no_activate));
+  EXPECT_FALSE(rt::thread_pause(0));
+  EXPECT_EQ(1u, pids_of(image).size());
+}
+
+TEST(ProcessPause, AFailedStartLeavesNothingToWaitFor) {
+  Scene scene;
+  const fs::path program = scene.program(unique_stem() + L".exe");
+  ASSERT_TRUE(rt::command_run("\"" + a(program) + "\" --exit-after 5000", rt::WindowState::hidden));
+  EXPECT_FALSE(rt::command_run(a(scene.root()) + "\\no such program.exe"));
+  EXPECT_FALSE(rt::thread_pause(0));  // at once: the failed start replaced the earlier one
+  EXPECT_FALSE(rt::program_run(""));
+  EXPECT_FALSE(rt::batch_run(a(scene.root()) + "\\a\"b.bat"));
+}
+
+TEST(ProcessBatch, RunsTheBatchFileItselfWhateverItsPathHolds) {
+  Scene scene;
+  const fs::path hit = scene.root() / L"hit.txt", decoy_hit = scene.root() / L"decoy.txt";
+  // Had "%OS%" been expanded, the interpreter would run the decoy.
+  wchar_t os[64] = L"";
+  GetEnvironmentVariableW(L"OS", os, 64);
+  const std::wstring expanded = std::wstring(L"p") + os + L"q";
+  fs::create_directories(scene.root() / expanded);
+  testsupport::write_bytes(scene.root() / expanded / L"t.bat", "echo x >\"" + a(decoy_hit) + "\"\r\n");
+  for (const std::wstring folder : {L"plain", L"a b", L"a(1)", L"x^!", L"a;=,b", L"p%OS%q"}) {
+    for (const std::wstring name : {L"t.bat", L"t & (1) ^!.bat"}) {
+      SCOPED_TRACE(ansi(folder + L"\\" + name));
+      fs::create_directories(scene.root() / folder);
+      const fs::path bat = scene.root() / folder / name;
+      testsupport::write_bytes(bat, "echo x >\"" + a(hit) + "\"\r\n");
+      ASSERT_TRUE(rt::batch_run(a(bat)));
+      EXPECT_TRUE(rt::thread_pause(1));
+      EXPECT_TRUE(fs::exists(hit));
+      EXPECT_FALSE(fs::exists(decoy_hit));
+      fs::remove(hit);
+    }
+  }
+  // A "%" in the file's own name cannot be kept from the interpreter.
+  testsupport::write_bytes(scene.root() / L"t%OS%.bat", "echo x >\"" + a(hit) + "\"\r\n");
+  EXPECT_FALSE(rt::batch_run(a(scene.root() / L"t%OS%.bat")));
+  EXPECT_FALSE(rt::thread_pause(0));
+}
