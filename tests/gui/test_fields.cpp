@@ -112,8 +112,9 @@ TEST_F(Fields, FirstStartWritesTheEmptyKeysAndShowsNoBox) {
   // Every field and display box is empty, the interval field too.
   for (const auto& row : layout::controls()) {
     std::string name(row.name);
-    if (row.kind == layout::Kind::sle || name.rfind("st_restart_", 0) == 0 || name == "st_sys_lastrestart_time")
-      EXPECT_EQ(text(row.name.data()), "") << name;
+    if (row.kind == layout::Kind::sle || name.rfind("st_restart_", 0) == 0 || name == "st_sys_lastrestart_time") {
+      EXPECT_EQ(text(name.c_str()), "") << name;
+    }
   }
   EXPECT_EQ(w->state.ii_dog_cha, 5);
   // The timer runs: the clock shows up.
@@ -262,6 +263,62 @@ TEST_F(Fields, ReopeningLoadsWhatWasTyped) {
   EXPECT_EQ(w->state.is_process[7], "C:\\tools\\pump.exe");
   EXPECT_EQ(w->state.is_process_restar[7][3], "2200");
   EXPECT_EQ(w->state.ii_dog_cha, 45);
+}
+
+TEST_F(Fields, BrowseButtonPutsTheChosenFileIntoItsRowAndSavesIt) {
+  std::string program = dir.file("pick me.exe");
+  testsupport::write_bytes(program, "MZ");
+  open_window();
+  char before[4096];
+  GetCurrentDirectoryA(sizeof before, before);
+  {
+    DialogDriver driver({guitest::choose_file(program)});
+    SendMessageW(c("cb_2"), BM_CLICK, 0, 0);
+    pump(w->hwnd());
+    ASSERT_EQ(driver.seen().size(), 1u);
+  }
+  EXPECT_EQ(text("sle_file_2"), program);
+  EXPECT_EQ(stored("Moni_list", "file_2"), program);
+  EXPECT_EQ(w->state.is_process[2], program);
+  char after[4096];
+  GetCurrentDirectoryA(sizeof after, after);
+  EXPECT_STREQ(after, before) << "the dialog must not move the working directory";
+
+  // Cancel: the row keeps its path and saves it again.
+  {
+    DialogDriver driver({guitest::press(IDCANCEL)});
+    SendMessageW(c("cb_2"), BM_CLICK, 0, 0);
+    pump(w->hwnd());
+  }
+  EXPECT_EQ(text("sle_file_2"), program);
+  EXPECT_EQ(stored("Moni_list", "file_2"), program);
+}
+
+// The dialog has no owner: the window's timer keeps ticking while it is open.
+std::string g_clock_at_open, g_clock_later;
+HWND g_open_dialog = nullptr;
+WatchdogWindow* g_window = nullptr;
+void CALLBACK look_again(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  g_clock_later = rt::control_text(g_window->control("st_system_time"));
+  PostMessageW(g_open_dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(Fields, ClockRunsWhileTheFileDialogIsOpen) {
+  open_window();
+  ASSERT_TRUE(pump_until([&] { return !text("st_system_time").empty(); }, w->hwnd(), 3000));
+  g_window = w.get();
+  DialogDriver driver({[](HWND dlg) {
+    g_open_dialog = dlg;
+    g_clock_at_open = rt::control_text(g_window->control("st_system_time"));
+    SetTimer(nullptr, 0, 2200, look_again);
+  }});
+  SendMessageW(c("cb_5"), BM_CLICK, 0, 0);
+  pump(w->hwnd());
+  EXPECT_FALSE(g_clock_at_open.empty());
+  EXPECT_NE(g_clock_later, g_clock_at_open);
+  EXPECT_TRUE(IsWindowEnabled(w->hwnd()));
+  g_window = nullptr;
 }
 
 }  // namespace
