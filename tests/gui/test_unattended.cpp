@@ -13,6 +13,7 @@
 
 #include "app/app_loop.h"
 #include "app/quenbrodal.h"
+#include "gui/dialog_driver.h"
 #include "runtime/rt_datetime.h"
 #include "runtime/rt_profile.h"
 #include "support/test_support.h"
@@ -21,16 +22,18 @@
 
 namespace {
 
-// The watchdog's clock runs this many times as fast as the real one, from
-// 02:59:50: two ticks of the one-second timer fall in each of its minutes.
-constexpr int kSpeed = 30;
-
 struct Road {
+  // The watchdog's clock runs `speed` times as fast as the real one, from
+  // `start_s` seconds after midnight of 2024-03-05.
+  std::int64_t start_s = 0;
+  int speed = 1;
+  std::string close_at = "0310";  // the test closes the window in this minute
   ULONGLONG started_ms = 0;
   std::wstring image;
   std::string ini;
   int startups = 0;
   HWND window = nullptr;
+  WMain* w_main = nullptr;
   std::vector<std::string> log;  // what the test saw, for a failure's message
   bool gave_up = false;
   std::string last_lasttime;
@@ -43,7 +46,7 @@ Road* road = nullptr;
 
 rt::DateTime fake_now() {
   ULONGLONG elapsed_ms = GetTickCount64() - road->started_ms;
-  std::int64_t seconds = 2 * 3600 + 59 * 60 + 50 + static_cast<std::int64_t>(elapsed_ms) * kSpeed / 1000;
+  std::int64_t seconds = road->start_s + static_cast<std::int64_t>(elapsed_ms) * road->speed / 1000;
   return rt::DateTime{rt::make_date(2024, 3, 5), rt::make_time(static_cast<int>(seconds / 3600),
                                                                static_cast<int>(seconds / 60 % 60),
                                                                static_cast<int>(seconds % 60))};
@@ -52,7 +55,7 @@ rt::DateTime fake_now() {
 std::string fake_minute() { return rt::text_format(fake_now(), "hhmm"); }
 
 // Watches from a thread timer (it keeps running across the restarts) and
-// closes the window once the clock has passed 03:09.
+// closes the window once the clock has reached close_at.
 void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
   auto pids = procsupport::pids_of(road->image);
   road->most_copies = std::max<int>(road->most_copies, static_cast<int>(pids.size()));
@@ -65,7 +68,7 @@ void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
     road->log.push_back(fake_minute() + " lasttime " + lasttime);
   }
   bool late = GetTickCount64() - road->started_ms > 60000;
-  if (fake_minute() >= "0310" || late) {
+  if (fake_minute() >= road->close_at || late) {
     road->gave_up = late;
     if (road->window && IsWindow(road->window)) PostMessageW(road->window, WM_CLOSE, 0, 0);
   }
@@ -76,6 +79,9 @@ TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
   ASSERT_FALSE(pump.empty()) << "the fixture program is not built";
   testsupport::TempDir dir("ostr road");
   Road r;
+  // From 02:59:50, two ticks of the one-second timer in each minute.
+  r.start_s = 2 * 3600 + 59 * 60 + 50;
+  r.speed = 30;
   r.image = procsupport::unique_stem(L"Road") + L".exe";
   std::filesystem::path program = dir.path() / r.image;
   std::filesystem::copy_file(pump, program);
@@ -120,6 +126,68 @@ TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
   EXPECT_EQ(r.startup_minutes[1], "0308");
   EXPECT_EQ(rt::profile_read(r.ini, "Dog_system", "lastrestartime", ""), "0308");
   EXPECT_EQ(rt::profile_read(r.ini, "Dog_system", "intertime", ""), "5");
+}
+
+// The window's timer keeps running while a field's error box is open; a
+// self-restart at that moment ends the box and restarts the application
+// without touching a destroyed window.
+Road* typing_road = nullptr;
+void CALLBACK type_bad_time(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  WMain* w = typing_road->w_main;
+  HWND edit = w->control("sle_restart_11");
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  for (wchar_t ch : std::wstring(L"99")) SendMessageW(edit, WM_CHAR, ch, 1);
+  SetFocus(w->control("cb_1"));  // the box opens here and stays open
+  typing_road->log.push_back(fake_minute() + " box closed");
+}
+
+TEST(Unattended, SelfRestartWhileAnErrorBoxIsOpen) {
+  testsupport::TempDir dir("ostr road box");
+  Road r;
+  r.start_s = 3 * 3600 + 7 * 60 + 52;  // 03:07:52, ten times as fast
+  r.speed = 10;
+  r.close_at = "0309";
+  r.image = L"none.exe";
+  r.ini = dir.file("velstrom.ini");
+  testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_1=0308\r\n");
+  road = &r;
+  typing_road = &r;
+  rt::clock_replace(fake_now);
+  char old_dir[4096];
+  GetCurrentDirectoryA(sizeof old_dir, old_dir);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.dir().c_str()));
+
+  // Leaves every box open; only a box still open after 20 s is cancelled.
+  guitest::DialogDriver driver({[](HWND) {}, [](HWND) {}}, 20000);
+  r.started_ms = GetTickCount64();
+  UINT_PTR timer = SetTimer(nullptr, 0, 100, watch);
+  run_application([&](quenbrodal& app) {
+    ++r.startups;
+    r.window = app.w_main()->hwnd();
+    r.w_main = app.w_main();
+    r.startup_minutes.push_back(fake_minute());
+    if (r.startups == 1) SetTimer(nullptr, 0, 200, type_bad_time);
+  });
+  KillTimer(nullptr, timer);
+  SetCurrentDirectoryA(old_dir);
+  rt::clock_replace(nullptr);
+  road = nullptr;
+  typing_road = nullptr;
+
+  std::string seen;
+  for (const auto& line : r.log) seen += line + "\n";
+  EXPECT_FALSE(driver.timed_out()) << "the restart closed the box\n" << seen;
+  ASSERT_EQ(driver.seen().size(), 1u);
+  EXPECT_EQ(driver.seen()[0].text, "99" + std::string(u8"输入的数据非时间值"));
+  ASSERT_EQ(r.startups, 2) << seen;
+  EXPECT_EQ(r.startup_minutes[1], "0308");
+  EXPECT_FALSE(r.gave_up) << seen;
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log[0], "0308 box closed");
+  EXPECT_EQ(rt::profile_read(r.ini, "Dog_system", "lastrestartime", ""), "0308");
+  EXPECT_EQ(rt::profile_read(r.ini, "file_1", "restart1", "<none>"), "") << "the rejected text is not stored";
 }
 
 }  // namespace
