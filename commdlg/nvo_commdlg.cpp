@@ -5,17 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commdlg/file_dialog_blocks.h"
 #include "runtime/rt_win.h"
 
 namespace {
 
-// The open dialog's buffers: room for maxfiles names of maxpathname bytes,
-// the title buffer nothing reads, and the caption.
+// The open dialog's file buffer: room for maxfiles names of maxpathname bytes.
 constexpr std::size_t kFileBufferBytes =
     static_cast<std::size_t>(nvo_commdlg::maxfiles) * static_cast<std::size_t>(nvo_commdlg::maxpathname);
-constexpr std::size_t kFileTitleBytes = nvo_commdlg::maxfilename;
-constexpr std::size_t kInitialDirBytes = nvo_commdlg::maxpathname;
-constexpr std::size_t kTitleBytes = 255;
 
 bool is_lead_byte(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
 
@@ -41,27 +38,6 @@ bool ends_with_separator(const std::string& text) {
     i += (is_lead_byte(text[i]) && i + 1 < text.size()) ? 2 : 1;
   }
   return last != std::string::npos && last == text.size() - 1 && text[last] == '\\';
-}
-
-// The five blocks of one open dialog, released in a fixed order on every road.
-struct OpenBlocks {
-  char* filter = nullptr;
-  char* file = nullptr;
-  char* filetitle = nullptr;
-  char* initialdir = nullptr;
-  char* title = nullptr;
-
-  ~OpenBlocks() {
-    nvo_commdlg::localfree(filter);
-    nvo_commdlg::localfree(file);
-    nvo_commdlg::localfree(filetitle);
-    nvo_commdlg::localfree(title);
-    nvo_commdlg::localfree(initialdir);
-  }
-};
-
-char* alloc_block(UINT flags, std::size_t bytes) {
-  return static_cast<char*>(nvo_commdlg::localalloc(flags, bytes));
 }
 
 }  // namespace
@@ -133,92 +109,41 @@ std::string nvo_commdlg::opendialog(const std::string& ls_initstr) {
   initialdir = ls_initstr;
   memoryerror = false;
 
-  const std::string filters = filter_block(filter);
-  std::string result;
-  {
-    OpenBlocks blocks;
-    // Every block or none: the dialog is never shown with one missing.
-    bool got = (blocks.filter = alloc_block(LMEM_ZEROINIT, filters.size())) != nullptr &&
-               (blocks.file = alloc_block(LMEM_ZEROINIT, kFileBufferBytes)) != nullptr &&
-               (blocks.filetitle = alloc_block(0, kFileTitleBytes)) != nullptr &&
-               (blocks.initialdir = alloc_block(LMEM_ZEROINIT, kInitialDirBytes)) != nullptr &&
-               (blocks.title = alloc_block(LMEM_ZEROINIT, kTitleBytes)) != nullptr;
-    if (!got) {
-      memoryerror = true;
-    } else {
-      std::memcpy(blocks.filter, filters.data(), filters.size());
-      // A path field has no length limit: a longer text is cut to its block.
-      copy_into_block(blocks.initialdir, kInitialDirBytes, initialdir);
-      copy_into_block(blocks.title, kTitleBytes, title);
-
-      OPENFILENAMEA ofn{};
-      ofn.lStructSize = sizeof(OPENFILENAMEA);
-      ofn.hwndOwner = hwndparent;
-      ofn.hInstance = nullptr;
-      ofn.lpstrFilter = blocks.filter;
-      ofn.lpstrCustomFilter = nullptr;
-      ofn.nMaxCustFilter = 0;
-      ofn.nFilterIndex = static_cast<DWORD>(std::max<std::int16_t>(filterindex, 0));
-      ofn.lpstrFile = blocks.file;
-      ofn.nMaxFile = static_cast<DWORD>(kFileBufferBytes);
-      ofn.lpstrFileTitle = blocks.filetitle;
-      ofn.nMaxFileTitle = static_cast<DWORD>(kFileTitleBytes);
-      ofn.lpstrInitialDir = blocks.initialdir;
-      ofn.lpstrTitle = blocks.title;
-      // The watchdog finds its settings through the working directory: the
-      // dialog must leave it where it was, whatever the caller's flags say.
-      ofn.Flags = static_cast<DWORD>(flags) | OFN_NOCHANGEDIR;
-      ofn.nFileOffset = 0;
-      ofn.nFileExtension = 0;
-      ofn.lpstrDefExt = nullptr;
-      ofn.lCustData = 0;
-      ofn.lpfnHook = nullptr;
-      ofn.lpTemplateName = nullptr;
-
-      files.clear();
-      filecount = 0;
-
-      const test_hooks_t& hooks = test_hooks();
-      if (hooks.before_file_dialog) hooks.before_file_dialog(ofn);
-
-      BOOL chosen;
-      {
-        working_directory_guard keep_directory;
-        chosen = GetOpenFileNameA(&ofn);
-      }
-
-      if (chosen) {
-        // One full path, or the directory and then each name; every string
-        // ends with a NUL and a further NUL ends the list (the buffer was
-        // zero-filled). Nothing is read past the buffer.
-        const char* buf = blocks.file;
-        const std::size_t first = strnlen(buf, kFileBufferBytes);
-        const std::size_t offset = ofn.nFileOffset;
-        pathname = offset >= 1 ? std::string(buf, std::min(first, offset - 1)) : std::string();
-        // A multiple selection in a drive's root names the directory "E:\".
-        if (ends_with_separator(pathname)) pathname.pop_back();
-        for (std::size_t pos = offset; pos < kFileBufferBytes;) {
-          const std::size_t len = strnlen(buf + pos, kFileBufferBytes - pos);
-          if (len == 0) break;
-          files.emplace_back(buf + pos, len);
-          pos += len + 1;
-        }
-        filecount = static_cast<std::int16_t>(files.size());
-        filename = files.empty() ? std::string() : files.front();
-      } else {
-        // Nothing chosen: no earlier directory may leak into the result of a
-        // reused object.
-        filename.clear();
-        filecount = 0;
-        pathname.clear();
-      }
-      result = pathname.empty() ? ls_initstr : pathname + "\\" + filename;
-    }
-  }  // the blocks are released here, before any box is shown
-
-  if (memoryerror) {
-    show_memory_error();
+  commdlg::file_dialog_blocks blocks;
+  OPENFILENAMEA ofn{};
+  if (!blocks.prepare(*this, kFileBufferBytes, ofn)) {
+    memoryerror = true;
+    show_memory_error();  // no block is held while the box waits
     return std::string();
   }
-  return result;
+
+  files.clear();
+  filecount = 0;
+
+  if (commdlg::show_file_dialog(&GetOpenFileNameA, ofn)) {
+    // One full path, or the directory and then each name; every string
+    // ends with a NUL and a further NUL ends the list (the buffer was
+    // zero-filled). Nothing is read past the buffer.
+    const char* buf = blocks.file;
+    const std::size_t first = strnlen(buf, kFileBufferBytes);
+    const std::size_t offset = ofn.nFileOffset;
+    pathname = offset >= 1 ? std::string(buf, std::min(first, offset - 1)) : std::string();
+    // A multiple selection in a drive's root names the directory "E:\".
+    if (ends_with_separator(pathname)) pathname.pop_back();
+    for (std::size_t pos = offset; pos < kFileBufferBytes;) {
+      const std::size_t len = strnlen(buf + pos, kFileBufferBytes - pos);
+      if (len == 0) break;
+      files.emplace_back(buf + pos, len);
+      pos += len + 1;
+    }
+    filecount = static_cast<std::int16_t>(files.size());
+    filename = files.empty() ? std::string() : files.front();
+  } else {
+    // Nothing chosen: no earlier directory may leak into the result of a
+    // reused object.
+    filename.clear();
+    filecount = 0;
+    pathname.clear();
+  }
+  return pathname.empty() ? ls_initstr : pathname + "\\" + filename;
 }

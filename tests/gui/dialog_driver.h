@@ -3,7 +3,9 @@
 // inside the thread: a CBT hook sees each new dialog as it is activated, a
 // thread timer then acts on it once it has filled its controls and waits for
 // input (the dialog's own loop dispatches the timer), and whatever is still
-// open after a while is cancelled so that a failing test cannot hang.
+// open after a while is cancelled so that a failing test cannot hang. Also
+// what the tests of the dialog object share: reading a dialog's lists, the
+// actions on a file dialog, and making the object's allocations fail.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "commdlg/nvo_commdlg.h"
 #include "runtime/rt_win.h"
 
 namespace guitest {
@@ -57,6 +60,22 @@ inline BOOL CALLBACK match_text(HWND h, LPARAM lp) {
   return TRUE;
 }
 }  // namespace detail
+
+// The items of a dialog's combo box (UTF-8), in the order it lists them;
+// none when the dialog has no such control.
+inline std::vector<std::string> combo_items(HWND dlg, int id) {
+  std::vector<std::string> items;
+  HWND combo = GetDlgItem(dlg, id);
+  if (!combo) return items;
+  const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    const LRESULT len = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::wstring item(len > 0 ? static_cast<std::size_t>(len) + 1 : 1, L'\0');
+    if (len > 0) SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item[0]));
+    items.push_back(rt::utf8_from_wide(item.c_str()));
+  }
+  return items;
+}
 
 // The first child (at any depth) of parent whose class and id match; id -1
 // matches any id.
@@ -170,5 +189,42 @@ class DialogDriver {
 inline DialogDriver::Action press(int id) {
   return [id](HWND dlg) { PostMessageW(dlg, WM_COMMAND, id, 0); };
 }
+
+// The open and save dialogs' file-name control.
+constexpr int kFileNameBox = 0x47C;
+
+// Types a name (or a path, or several quoted names) into a file dialog and
+// presses OK.
+inline DialogDriver::Action choose_file(const std::string& typed) {
+  return [typed](HWND dlg) {
+    SetDlgItemTextA(dlg, kFileNameBox, typed.c_str());
+    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+  };
+}
+
+// Goes into a folder first (typing it and pressing OK), then cancels.
+inline DialogDriver::Action browse_then_cancel(const std::string& folder) {
+  return [folder](HWND dlg) {
+    SetDlgItemTextA(dlg, kFileNameBox, folder.c_str());
+    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+    PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+  };
+}
+
+// Makes the dialog object's n-th allocation (1-based) from now on fail and
+// counts all of them, while it lives.
+class AllocFault {
+ public:
+  explicit AllocFault(int fail_at) {
+    nvo_commdlg::test_hooks().fail_alloc = [this, fail_at](UINT, SIZE_T) { return ++count_ == fail_at; };
+  }
+  ~AllocFault() { nvo_commdlg::test_hooks().fail_alloc = nullptr; }
+  AllocFault(const AllocFault&) = delete;
+  AllocFault& operator=(const AllocFault&) = delete;
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
 
 }  // namespace guitest

@@ -1,18 +1,26 @@
 #pragma once
 // What the printer tests share: the two CUPS queues that scripts/test sets up
 // (PDF, the default, and RawQ), a fixture that skips without them (and fails
-// when the run said they must be there), and a guard that puts back what the
-// tests change: the default printer and the printers' default settings.
+// when the run said they must be there), a guard that puts back what the
+// tests change (the default printer and the printers' default settings), the
+// dialog object's reads of a printer's settings, and a watch on the records
+// handed to a printer driver.
 #include <windows.h>
 #include <winspool.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "commdlg/nvo_commdlg.h"
+#include "commdlg/print_blocks.h"
 
 namespace printertest {
 
@@ -161,6 +169,62 @@ class CupsPrinters : public ::testing::Test {
 
  private:
   std::optional<printer_state_guard> guard_;
+};
+
+// One property of a printer as of_printer reads it by command number: the
+// read must succeed and give a value of type T; otherwise when it does not.
+template <typename T>
+T read_property(const char* printer, std::int16_t command, T otherwise) {
+  nvo_commdlg d;
+  printer_value out;
+  std::int16_t a = 0, b = 0, c = 0;
+  EXPECT_EQ(d.of_printer(printer, command, out, a, b, c), 1) << "command " << command;
+  EXPECT_TRUE(std::holds_alternative<T>(out)) << "command " << command;
+  return std::holds_alternative<T>(out) ? std::get<T>(out) : otherwise;
+}
+
+// The orientation of the printer's default settings (command 7).
+inline std::uint16_t read_orientation(const char* printer) {
+  return read_property<std::uint16_t>(printer, 7, 0);
+}
+
+struct paper {
+  std::int16_t size;
+  std::int16_t width;
+  std::int16_t length;
+};
+
+inline bool operator==(const paper& a, const paper& b) {
+  return a.size == b.size && a.width == b.width && a.length == b.length;
+}
+
+inline std::ostream& operator<<(std::ostream& os, const paper& p) {
+  return os << "paper " << p.size << " (" << p.width << " x " << p.length << ")";
+}
+
+// The paper of the printer's default settings, as commands 5 and 6 read it
+// (the two must agree).
+inline paper read_paper(const char* printer) {
+  nvo_commdlg d;
+  printer_value out;
+  paper five{-1, -1, -1};
+  paper six{-1, -1, -1};
+  EXPECT_EQ(d.of_printer(printer, 5, out, five.size, five.width, five.length), 1);
+  EXPECT_EQ(d.of_printer(printer, 6, out, six.size, six.width, six.length), 1);
+  EXPECT_EQ(five, six);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(out)) << "the paper reads leave outpara alone";
+  return five;
+}
+
+// Collects the records handed to the driver while it lives.
+struct handed_records {
+  std::vector<DEVMODEA> records;
+  handed_records() {
+    commdlg::devmode_write_observer() = [this](const DEVMODEA& dm) { records.push_back(dm); };
+  }
+  ~handed_records() { commdlg::devmode_write_observer() = nullptr; }
+  handed_records(const handed_records&) = delete;
+  handed_records& operator=(const handed_records&) = delete;
 };
 
 }  // namespace printertest

@@ -1,6 +1,7 @@
 // The shell's folder browser, answered from inside the process.
 #include <windows.h>
 #include <shlobj.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,31 @@ std::string long_path(const std::string& path) {
   return n > 0 && n < sizeof buf ? std::string(buf, n) : path;
 }
 
-// Selects a folder in the browser's tree, as its caller's callback would,
-// then presses OK.
+// Selects a folder in the browser's tree, as its caller's callback would:
+// by path (by_path TRUE, what a char*) or by item list. The browser may
+// still be filling its tree when it is first shown (the first one of a
+// process, most often); until an item is selected the dialog's messages are
+// dispatched and the selection asked for again, for a few seconds at most.
+void select_folder(HWND dlg, BOOL by_path, LPARAM what) {
+  HWND tree = guitest::find_child(dlg, "SysTreeView32");
+  const DWORD started = GetTickCount();
+  for (;;) {
+    SendMessageA(dlg, BFFM_SETSELECTIONA, by_path, what);
+    if (!tree || SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) != 0) return;
+    if (GetTickCount() - started > 5000) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+// Selects a folder by its path, then presses OK.
 DialogDriver::Action choose_folder(const std::string& path) {
   return [path](HWND dlg) {
-    SendMessageA(dlg, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    select_folder(dlg, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
     PostMessageW(dlg, WM_COMMAND, IDOK, 0);
   };
 }
@@ -101,7 +122,7 @@ TEST(FolderBrowser, ChoiceOutsideTheFileSystemGivesNothing) {
   nvo_commdlg dlg;
   dlg.bif_returnonlyfsdirs = 0;
   DialogDriver driver({[computer](HWND d) {
-    SendMessageA(d, BFFM_SETSELECTIONA, FALSE, reinterpret_cast<LPARAM>(computer));
+    select_folder(d, FALSE, reinterpret_cast<LPARAM>(computer));
     PostMessageW(d, WM_COMMAND, IDOK, 0);
   }});
   const std::string chosen = dlg.browseforfolder(nullptr, "Pick anything");

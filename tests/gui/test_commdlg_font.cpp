@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,16 +120,9 @@ TEST(FontDialog, ChangedStyleAndUnderlineComeBack) {
   nvo_commdlg dlg;
   std::vector<std::string> styles;
   DialogDriver driver({[&styles](HWND d) {
-    HWND combo = GetDlgItem(d, kStyleCombo);
-    const LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
-    LRESULT bold_italic = -1;
-    for (LRESULT i = 0; i < n; ++i) {
-      char item[128] = {};
-      SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
-      styles.push_back(item);
-      if (std::string(item) == "Bold Italic") bold_italic = i;
-    }
-    if (bold_italic >= 0) select_in_combo(d, kStyleCombo, bold_italic);
+    styles = guitest::combo_items(d, kStyleCombo);
+    const auto bold_italic = std::find(styles.begin(), styles.end(), "Bold Italic");
+    if (bold_italic != styles.end()) select_in_combo(d, kStyleCombo, bold_italic - styles.begin());
     set_check(d, kUnderline, true);
     PostMessageW(d, WM_COMMAND, IDOK, 0);
   }});
@@ -198,13 +192,13 @@ TEST(FontDialog, OverlongFaceNameIsCutToItsField) {
 }
 
 TEST(FontDialog, NoMemoryForTheFontBlock) {
-  nvo_commdlg::test_hooks().fail_alloc = [](UINT, SIZE_T) { return true; };
+  guitest::AllocFault fault(1);
   nvo_commdlg dlg;
   dlg.facename = "Arial";
   dlg.height = -16;
   DialogDriver driver({guitest::press(IDOK)});
   const bool chosen = dlg.fontdialog();
-  nvo_commdlg::test_hooks().fail_alloc = nullptr;
+  EXPECT_EQ(fault.count(), 1) << "the font block is the only one";
   EXPECT_FALSE(chosen);
   ASSERT_EQ(driver.seen().size(), 1u);  // the box, no font dialog
   EXPECT_EQ(driver.seen()[0].caption, "错误");

@@ -4,159 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "commdlg/browse.h"
 #include "commdlg/nvo_commdlg.h"
-#include "runtime/rt_win.h"
+#include "gui/dialog_driver.h"
 #include "support/test_support.h"
 
 namespace {
 
-constexpr int kFileNameBox = 0x47C;    // the file dialog's file-name control
-constexpr int kFileTypeCombo = 0x470;  // its file-type list
+constexpr int kFileTypeCombo = 0x470;  // the file dialog's file-type list
 
-std::string narrow(const std::wstring& w) { return rt::utf8_from_wide(w); }
-
-std::wstring window_text(HWND h) {
-  wchar_t buf[1024] = {};
-  GetWindowTextW(h, buf, 1024);
-  return buf;
-}
-
-bool is_dialog(HWND h) {
-  wchar_t cls[64] = {};
-  GetClassNameW(h, cls, 64);
-  return std::wcscmp(cls, L"#32770") == 0;
-}
-
-// Answers the dialogs this thread shows, in order, one action each. A CBT
-// hook sees each dialog as it is activated; a thread timer then acts on it
-// once the dialog has filled its controls and waits for input, and cancels
-// whatever is still open after a while so that a failing test cannot hang.
-class DialogDriver {
- public:
-  using Action = std::function<void(HWND)>;
-
-  struct Seen {
-    std::wstring caption;
-    std::wstring text;  // a message box's text
-    std::vector<std::wstring> file_types;
-  };
-
-  explicit DialogDriver(std::vector<Action> actions) : actions_(std::move(actions)) {
-    current_ = this;
-    hook_ = SetWindowsHookExW(WH_CBT, &DialogDriver::cbt, nullptr, GetCurrentThreadId());
-    step_timer_ = SetTimer(nullptr, 0, 20, &DialogDriver::step);
-    started_ = GetTickCount();
-  }
-  ~DialogDriver() {
-    KillTimer(nullptr, step_timer_);
-    UnhookWindowsHookEx(hook_);
-    current_ = nullptr;
-  }
-  DialogDriver(const DialogDriver&) = delete;
-  DialogDriver& operator=(const DialogDriver&) = delete;
-
-  const std::vector<Seen>& seen() const { return seen_; }
-  bool timed_out() const { return timed_out_; }
-
- private:
-  static LRESULT CALLBACK cbt(int code, WPARAM wp, LPARAM lp) {
-    if (code == HCBT_ACTIVATE && current_) {
-      HWND h = reinterpret_cast<HWND>(wp);
-      auto& known = current_->handled_;
-      if (is_dialog(h) && std::find(known.begin(), known.end(), h) == known.end()) {
-        known.push_back(h);
-        current_->pending_.push_back(h);
-      }
-    }
-    return CallNextHookEx(nullptr, code, wp, lp);
-  }
-
-  static void CALLBACK step(HWND, UINT, UINT_PTR, DWORD) {
-    if (!current_) return;
-    DialogDriver& d = *current_;
-    if (GetTickCount() - d.started_ > 15000) {
-      d.timed_out_ = true;
-      EnumThreadWindows(GetCurrentThreadId(), &DialogDriver::cancel_one, 0);
-      return;
-    }
-    std::vector<HWND> now;
-    now.swap(d.pending_);
-    for (HWND h : now) {
-      if (IsWindow(h)) d.act_on(h);
-    }
-  }
-
-  void act_on(HWND h) {
-    Seen s;
-    s.caption = window_text(h);
-    wchar_t text[1024] = {};
-    GetDlgItemTextW(h, 0xFFFF, text, 1024);
-    s.text = text;
-    HWND types = GetDlgItem(h, kFileTypeCombo);
-    if (types) {
-      LRESULT n = SendMessageW(types, CB_GETCOUNT, 0, 0);
-      for (LRESULT i = 0; i < n; ++i) {
-        wchar_t item[256] = {};
-        SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
-        s.file_types.push_back(item);
-      }
-    }
-    seen_.push_back(s);
-    std::size_t index = seen_.size() - 1;
-    if (index < actions_.size()) {
-      actions_[index](h);
-    } else {
-      PostMessageW(h, WM_COMMAND, IDCANCEL, 0);  // not expected: close it
-    }
-  }
-
-  static BOOL CALLBACK cancel_one(HWND h, LPARAM) {
-    if (is_dialog(h)) PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
-    return TRUE;
-  }
-
-  static DialogDriver* current_;
-  std::vector<Action> actions_;
-  std::vector<HWND> handled_;
-  std::vector<HWND> pending_;
-  std::vector<Seen> seen_;
-  HHOOK hook_ = nullptr;
-  UINT_PTR step_timer_ = 0;
-  DWORD started_ = 0;
-  bool timed_out_ = false;
-};
-DialogDriver* DialogDriver::current_ = nullptr;
-
-// Actions on a file dialog or a box.
-DialogDriver::Action choose(const std::string& typed) {
-  return [typed](HWND dlg) {
-    SetDlgItemTextA(dlg, kFileNameBox, typed.c_str());
-    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-  };
-}
-DialogDriver::Action cancel() {
-  return [](HWND dlg) { PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0); };
-}
-DialogDriver::Action press_ok() {
-  return [](HWND dlg) { PostMessageW(dlg, WM_COMMAND, IDOK, 0); };
-}
-// Goes into a folder first (typing it and pressing OK), then cancels.
-DialogDriver::Action browse_then_cancel(const std::string& folder) {
-  return [folder](HWND dlg) {
-    SetDlgItemTextA(dlg, kFileNameBox, folder.c_str());
-    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-    PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
-  };
-}
+using guitest::AllocFault;
+using guitest::browse_then_cancel;
+using guitest::choose_file;
+using guitest::DialogDriver;
+using guitest::press;
 
 std::string current_directory() {
   char buf[MAX_PATH * 4] = {};
@@ -243,21 +108,6 @@ class RecordSpy {
   ~RecordSpy() { nvo_commdlg::test_hooks().before_file_dialog = nullptr; }
   RecordSpy(const RecordSpy&) = delete;
   RecordSpy& operator=(const RecordSpy&) = delete;
-};
-
-// Makes the n-th allocation (1-based) from now on fail; counts all of them.
-class AllocFault {
- public:
-  explicit AllocFault(int fail_at) {
-    nvo_commdlg::test_hooks().fail_alloc = [this, fail_at](UINT, SIZE_T) { return ++count_ == fail_at; };
-  }
-  ~AllocFault() { nvo_commdlg::test_hooks().fail_alloc = nullptr; }
-  AllocFault(const AllocFault&) = delete;
-  AllocFault& operator=(const AllocFault&) = delete;
-  int count() const { return count_; }
-
- private:
-  int count_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -404,7 +254,11 @@ TEST(OpenDialog, SingleFile) {
   d.filter = "Programs\t*.exe\tAll files\t*.*";
   d.title = "Pick a program";
   std::string initstr = tools.path + "\\old.exe";  // a path field holds a file's path
-  DialogDriver driver({choose(app)});
+  std::vector<std::string> file_types;
+  DialogDriver driver({[&file_types, app](HWND dlg) {
+    file_types = guitest::combo_items(dlg, kFileTypeCombo);
+    choose_file(app)(dlg);
+  }});
   std::string got = d.opendialog(initstr);
   ASSERT_FALSE(driver.timed_out());
   ASSERT_EQ(driver.seen().size(), 1u);
@@ -430,14 +284,14 @@ TEST(OpenDialog, SingleFile) {
   EXPECT_EQ(handed.initialdir, initstr) << "the field's text reaches the dialog unchanged";
   EXPECT_EQ(handed.title, "Pick a program");
   // And what the user saw.
-  EXPECT_EQ(narrow(driver.seen()[0].caption), "Pick a program");
-  EXPECT_EQ(driver.seen()[0].file_types, (std::vector<std::wstring>{L"Programs", L"All files"}));
+  EXPECT_EQ(driver.seen()[0].caption, "Pick a program");
+  EXPECT_EQ(file_types, (std::vector<std::string>{"Programs", "All files"}));
 }
 
 TEST(OpenDialog, FileInTheRootOfADrive) {
   RootFiles root({"ostr_root_pick.txt"});
   nvo_commdlg d;
-  DialogDriver driver({choose(root.drive() + "\\ostr_root_pick.txt")});
+  DialogDriver driver({choose_file(root.drive() + "\\ostr_root_pick.txt")});
   std::string got = d.opendialog("");
   ASSERT_FALSE(driver.timed_out());
   EXPECT_EQ(d.pathname, root.drive()) << "the drive letter and its colon only";
@@ -451,7 +305,7 @@ TEST(OpenDialog, MultipleSelection) {
   data.make("three.txt");
   nvo_commdlg d;
   d.flags = nvo_commdlg::ofn_allowmultiselect | nvo_commdlg::ofn_explorer;
-  DialogDriver driver({choose("\"two.txt\" \"one.txt\" \"three.txt\"")});
+  DialogDriver driver({choose_file("\"two.txt\" \"one.txt\" \"three.txt\"")});
   std::string got = d.opendialog(data.path);
   ASSERT_FALSE(driver.timed_out());
   EXPECT_EQ(d.pathname, data.path);
@@ -465,7 +319,7 @@ TEST(OpenDialog, MultipleSelectionInADriveRootHasOneSeparator) {
   RootFiles root({"ostr_multi_a.txt", "ostr_multi_b.txt"});
   nvo_commdlg d;
   d.flags = nvo_commdlg::ofn_allowmultiselect | nvo_commdlg::ofn_explorer;
-  DialogDriver driver({choose("\"ostr_multi_a.txt\" \"ostr_multi_b.txt\"")});
+  DialogDriver driver({choose_file("\"ostr_multi_a.txt\" \"ostr_multi_b.txt\"")});
   std::string got = d.opendialog(root.drive() + "\\");
   ASSERT_FALSE(driver.timed_out());
   EXPECT_EQ(d.pathname, root.drive());
@@ -476,7 +330,7 @@ TEST(OpenDialog, MultipleSelectionInADriveRootHasOneSeparator) {
 TEST(OpenDialog, CancelReturnsTheArgument) {
   for (std::string initstr : {std::string(), std::string("D:\\tools\\app.exe")}) {
     nvo_commdlg d;
-    DialogDriver driver({cancel()});
+    DialogDriver driver({press(IDCANCEL)});
     std::string got = d.opendialog(initstr);
     ASSERT_FALSE(driver.timed_out());
     ASSERT_EQ(driver.seen().size(), 1u) << "the dialog was shown";
@@ -494,10 +348,10 @@ TEST(OpenDialog, CancelOnAReusedObjectForgetsTheEarlierChoice) {
   std::string app = tools.make("app.exe");
   nvo_commdlg d;
   {
-    DialogDriver driver({choose(app)});
+    DialogDriver driver({choose_file(app)});
     ASSERT_EQ(d.opendialog(""), app);
   }
-  DialogDriver driver({cancel()});
+  DialogDriver driver({press(IDCANCEL)});
   EXPECT_EQ(d.opendialog("C:\\kept.exe"), "C:\\kept.exe");
   EXPECT_EQ(d.pathname, "");
   EXPECT_EQ(d.filename, "");
@@ -518,7 +372,7 @@ TEST(OpenDialog, WorkingDirectoryStaysAfterOkAndCancel) {
     bool chosen;
   };
   const Case cases[] = {
-      {"ok", choose(picked), true},
+      {"ok", choose_file(picked), true},
       {"cancel after browsing", browse_then_cancel(other.path), false},
   };
   for (const auto& k : cases) {
@@ -537,7 +391,7 @@ TEST(OpenDialog, LongInitialDirectoryAndTitleAreCut) {
   nvo_commdlg d;
   d.title = std::string(300, 'T');
   const std::string initstr = "C:\\" + std::string(400, 'd');
-  DialogDriver driver({cancel()});
+  DialogDriver driver({press(IDCANCEL)});
   std::string got = d.opendialog(initstr);
   ASSERT_FALSE(driver.timed_out());
   EXPECT_EQ(got, initstr);
@@ -546,7 +400,7 @@ TEST(OpenDialog, LongInitialDirectoryAndTitleAreCut) {
   EXPECT_EQ(handed.initialdir, initstr.substr(0, 259)) << "260-byte block ending with NUL";
   EXPECT_EQ(handed.title, std::string(254, 'T')) << "255-byte block ending with NUL";
   ASSERT_EQ(driver.seen().size(), 1u);
-  EXPECT_EQ(narrow(driver.seen()[0].caption), std::string(254, 'T'));
+  EXPECT_EQ(driver.seen()[0].caption, std::string(254, 'T'));
 }
 
 TEST(OpenDialog, NoMemoryForAnyBlockShowsTheBoxAndNoDialog) {
@@ -556,15 +410,15 @@ TEST(OpenDialog, NoMemoryForAnyBlockShowsTheBoxAndNoDialog) {
     d.filecount = 1;
     d.pathname = "D:\\earlier";
     AllocFault fault(fail_at);
-    DialogDriver driver({press_ok()});
+    DialogDriver driver({press(IDOK)});
     std::string got = d.opendialog("C:\\tools\\app.exe");
     ASSERT_FALSE(driver.timed_out()) << fail_at;
     EXPECT_EQ(fault.count(), fail_at) << "nothing allocated after the failure";
     EXPECT_EQ(got, "") << fail_at;
     EXPECT_TRUE(d.memoryerror) << fail_at;
     ASSERT_EQ(driver.seen().size(), 1u) << "the box, and no file dialog: " << fail_at;
-    EXPECT_EQ(driver.seen()[0].caption, rt::wide_from_utf8("错误"));
-    EXPECT_EQ(driver.seen()[0].text, rt::wide_from_utf8("分配内存失败!"));
+    EXPECT_EQ(driver.seen()[0].caption, "错误");
+    EXPECT_EQ(driver.seen()[0].text, "分配内存失败!");
     // Only the initial directory has changed.
     EXPECT_EQ(d.initialdir, "C:\\tools\\app.exe");
     EXPECT_EQ(d.files, std::vector<std::string>{"earlier.exe"});
@@ -645,7 +499,7 @@ TEST(BrowseButton, ChosenFileGoesIntoTheFieldAndIsSaved) {
   field.text = "C:\\old\\prog.exe";
   Handed handed;
   RecordSpy spy(handed);
-  DialogDriver driver({choose(app)});
+  DialogDriver driver({choose_file(app)});
   browse_clicked(field.row());
   ASSERT_FALSE(driver.timed_out());
   EXPECT_EQ(handed.initialdir, "C:\\old\\prog.exe");
@@ -658,7 +512,7 @@ TEST(BrowseButton, CancelKeepsTheTextAndStillSaves) {
   for (std::string start : {std::string("C:\\old\\prog.exe"), std::string()}) {
     FakeRow field;
     field.text = start;
-    DialogDriver driver({cancel()});
+    DialogDriver driver({press(IDCANCEL)});
     browse_clicked(field.row());
     ASSERT_FALSE(driver.timed_out());
     EXPECT_EQ(field.text, start);
@@ -671,11 +525,11 @@ TEST(BrowseButton, MemoryErrorLeavesTheFieldAlone) {
     FakeRow field;
     field.text = start;
     AllocFault fault(1);
-    DialogDriver driver({press_ok()});
+    DialogDriver driver({press(IDOK)});
     browse_clicked(field.row());
     ASSERT_FALSE(driver.timed_out());
     ASSERT_EQ(driver.seen().size(), 1u);
-    EXPECT_EQ(driver.seen()[0].text, rt::wide_from_utf8("分配内存失败!"));
+    EXPECT_EQ(driver.seen()[0].text, "分配内存失败!");
     EXPECT_EQ(field.text, start);
     EXPECT_TRUE(field.calls.empty());
   }
@@ -694,7 +548,7 @@ TEST(BrowseButton, WindowClosedDuringTheDialogIsNotTouched) {
   DialogDriver driver({[&](HWND dlg) {
     field.alive = false;
     *held = successor.row();
-    choose(app)(dlg);
+    choose_file(app)(dlg);
   }});
   browse_clicked(*held);
   ASSERT_FALSE(driver.timed_out());

@@ -26,6 +26,8 @@ using guitest::press;
 using printertest::kPdf;
 using printertest::kRaw;
 using printertest::kWindowsKey;
+using printertest::read_orientation;
+using printertest::read_paper;
 
 // Controls of the print dialog and of the page-setup dialog.
 constexpr int kPrinterCombo = 0x473;  // the print dialog's printer list
@@ -269,32 +271,7 @@ TEST_F(PrintDialog, OlderFamilyRecordsTheChoiceInItsOwnStores) {
 
 // --- The page-setup dialog -------------------------------------------------
 
-class PageSetup : public printertest::CupsPrinters {
- protected:
-  void TearDown() override {
-    commdlg::devmode_write_observer() = nullptr;
-    CupsPrinters::TearDown();
-  }
-  std::uint16_t orientation(const char* printer) {
-    nvo_commdlg d;
-    printer_value out;
-    std::int16_t a = 0, b = 0, c = 0;
-    EXPECT_EQ(d.of_printer(printer, 7, out, a, b, c), 1);
-    return std::holds_alternative<std::uint16_t>(out) ? std::get<std::uint16_t>(out) : 0;
-  }
-  std::int16_t paper(const char* printer) {
-    nvo_commdlg d;
-    printer_value out;
-    std::int16_t size = 0, b = 0, c = 0;
-    EXPECT_EQ(d.of_printer(printer, 5, out, size, b, c), 1);
-    return size;
-  }
-  // The records handed to a printer driver as default settings.
-  std::vector<DEVMODEA> handed_;
-  void watch() {
-    commdlg::devmode_write_observer() = [this](const DEVMODEA& dm) { handed_.push_back(dm); };
-  }
-};
+class PageSetup : public printertest::CupsPrinters {};
 
 void set_margins(HWND dlg) {
   set_item(dlg, kLeftMargin, "10.00");
@@ -303,40 +280,41 @@ void set_margins(HWND dlg) {
   set_item(dlg, kBottomMargin, "20.00");
 }
 
-TEST_F(PageSetup, CancelWritesNoMarginAndChangesNoPrinter) {
-  const std::uint16_t orientation_before = orientation(kPdf);
-  const std::int16_t paper_before = paper(kPdf);
-  const std::optional<std::string> device_before = device_value();
-  watch();
-  nvo_commdlg d;
-  std::int32_t left = 1, right = 2, top = 3, bottom = 4;
-  DialogDriver driver({[](HWND dlg) {
+// Turns the page to landscape, sets the margins, then presses button.
+DialogDriver::Action landscape_with_margins_then(int button) {
+  return [button](HWND dlg) {
     SendMessageW(GetDlgItem(dlg, kLandscape), BM_CLICK, 0, 0);
     set_margins(dlg);
-    PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
-  }});
+    PostMessageW(dlg, WM_COMMAND, button, 0);
+  };
+}
+
+TEST_F(PageSetup, CancelWritesNoMarginAndChangesNoPrinter) {
+  const std::uint16_t orientation_before = read_orientation(kPdf);
+  const printertest::paper paper_before = read_paper(kPdf);
+  const std::optional<std::string> device_before = device_value();
+  printertest::handed_records handed;
+  nvo_commdlg d;
+  std::int32_t left = 1, right = 2, top = 3, bottom = 4;
+  DialogDriver driver({landscape_with_margins_then(IDCANCEL)});
   EXPECT_EQ(d.of_pagesetup(nullptr, left, right, top, bottom), -1);
   EXPECT_FALSE(driver.timed_out());
   EXPECT_EQ(left, 1);
   EXPECT_EQ(right, 2);
   EXPECT_EQ(top, 3);
   EXPECT_EQ(bottom, 4);
-  EXPECT_TRUE(handed_.empty());
-  EXPECT_EQ(orientation(kPdf), orientation_before);
-  EXPECT_EQ(paper(kPdf), paper_before);
+  EXPECT_TRUE(handed.records.empty());
+  EXPECT_EQ(read_orientation(kPdf), orientation_before);
+  EXPECT_EQ(read_paper(kPdf), paper_before);
   EXPECT_EQ(device_value(), device_before);
 }
 
 TEST_F(PageSetup, ConfirmedChoiceBecomesTheDefaultPrintersSettings) {
-  ASSERT_EQ(orientation(kPdf), nvo_commdlg::dmorient_portrait);
-  watch();
+  ASSERT_EQ(read_orientation(kPdf), nvo_commdlg::dmorient_portrait);
+  printertest::handed_records handed;
   nvo_commdlg d;
   std::int32_t left = 1, right = 2, top = 3, bottom = 4;
-  DialogDriver driver({[](HWND dlg) {
-    SendMessageW(GetDlgItem(dlg, kLandscape), BM_CLICK, 0, 0);
-    set_margins(dlg);
-    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-  }});
+  DialogDriver driver({landscape_with_margins_then(IDOK)});
   ASSERT_EQ(d.of_pagesetup(nullptr, left, right, top, bottom), 1);
   EXPECT_FALSE(driver.timed_out());
   // Hundredths of a millimetre.
@@ -344,16 +322,16 @@ TEST_F(PageSetup, ConfirmedChoiceBecomesTheDefaultPrintersSettings) {
   EXPECT_EQ(top, 1250);
   EXPECT_EQ(right, 1500);
   EXPECT_EQ(bottom, 2000);
-  EXPECT_EQ(orientation(kPdf), nvo_commdlg::dmorient_landscape);
+  EXPECT_EQ(read_orientation(kPdf), nvo_commdlg::dmorient_landscape);
   EXPECT_EQ(printertest::default_printer(), kPdf);
-  ASSERT_EQ(handed_.size(), 1u);
-  EXPECT_EQ(handed_.front().dmFields, 0x1FFFFFFFu) << "the dialog's whole record";
+  ASSERT_EQ(handed.records.size(), 1u);
+  EXPECT_EQ(handed.records.front().dmFields, 0x1FFFFFFFu) << "the dialog's whole record";
 }
 
 TEST_F(PageSetup, ConfirmedUnchangedKeepsTheSettingsAndTheDefault) {
-  const std::uint16_t orientation_before = orientation(kPdf);
-  const std::int16_t paper_before = paper(kPdf);
-  watch();
+  const std::uint16_t orientation_before = read_orientation(kPdf);
+  const printertest::paper paper_before = read_paper(kPdf);
+  printertest::handed_records handed;
   nvo_commdlg d;
   std::int32_t left = 1, right = 2, top = 3, bottom = 4;
   DialogDriver driver({press(IDOK)});
@@ -361,14 +339,14 @@ TEST_F(PageSetup, ConfirmedUnchangedKeepsTheSettingsAndTheDefault) {
   EXPECT_FALSE(driver.timed_out());
   EXPECT_GT(left, 0);
   EXPECT_GT(bottom, 0);
-  EXPECT_EQ(handed_.size(), 1u) << "written back, every field marked";
-  EXPECT_EQ(orientation(kPdf), orientation_before);
-  EXPECT_EQ(paper(kPdf), paper_before);
+  EXPECT_EQ(handed.records.size(), 1u) << "written back, every field marked";
+  EXPECT_EQ(read_orientation(kPdf), orientation_before);
+  EXPECT_EQ(read_paper(kPdf), paper_before);
   EXPECT_EQ(printertest::default_printer(), kPdf);
 }
 
 TEST_F(PageSetup, AnotherPrinterChosenBecomesTheDefault) {
-  watch();
+  printertest::handed_records handed;
   nvo_commdlg d;
   std::int32_t left = 1, right = 2, top = 3, bottom = 4;
   DialogDriver driver({
@@ -393,8 +371,8 @@ TEST_F(PageSetup, AnotherPrinterChosenBecomesTheDefault) {
   EXPECT_EQ(top, 1250);
   EXPECT_EQ(right, 1500);
   EXPECT_EQ(bottom, 2000);
-  ASSERT_EQ(handed_.size(), 1u);
-  EXPECT_STREQ(reinterpret_cast<const char*>(handed_.front().dmDeviceName), kRaw);
+  ASSERT_EQ(handed.records.size(), 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(handed.records.front().dmDeviceName), kRaw);
 }
 
 }  // namespace

@@ -16,54 +16,17 @@
 
 namespace {
 
+using printertest::handed_records;
 using printertest::kNoSuchPrinter;
 using printertest::kPdf;
 using printertest::kRaw;
+using printertest::paper;
+using printertest::read_orientation;
+using printertest::read_paper;
 
-struct paper {
-  std::int16_t size;
-  std::int16_t width;
-  std::int16_t length;
-};
-
-bool operator==(const paper& a, const paper& b) {
-  return a.size == b.size && a.width == b.width && a.length == b.length;
-}
-
-std::ostream& operator<<(std::ostream& os, const paper& p) {
-  return os << "paper " << p.size << " (" << p.width << " x " << p.length << ")";
-}
-
-// The paper of the printer's default settings, as commands 5 and 6 read it
-// (the two must agree).
-paper read_paper(const char* printer) {
-  nvo_commdlg d;
-  printer_value out;
-  paper five{-1, -1, -1};
-  paper six{-1, -1, -1};
-  EXPECT_EQ(d.of_printer(printer, 5, out, five.size, five.width, five.length), 1);
-  EXPECT_EQ(d.of_printer(printer, 6, out, six.size, six.width, six.length), 1);
-  EXPECT_EQ(five, six);
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(out)) << "the paper reads leave outpara alone";
-  return five;
-}
-
-std::uint16_t read_orientation(const char* printer) {
-  nvo_commdlg d;
-  printer_value out;
-  std::int16_t a = 0, b = 0, c = 0;
-  EXPECT_EQ(d.of_printer(printer, 7, out, a, b, c), 1);
-  EXPECT_TRUE(std::holds_alternative<std::uint16_t>(out));
-  return std::holds_alternative<std::uint16_t>(out) ? std::get<std::uint16_t>(out) : 0;
-}
-
+// The printer's attribute word (command 4).
 std::int32_t read_attributes(const char* printer) {
-  nvo_commdlg d;
-  printer_value out;
-  std::int16_t a = 0, b = 0, c = 0;
-  EXPECT_EQ(d.of_printer(printer, 4, out, a, b, c), 1);
-  EXPECT_TRUE(std::holds_alternative<std::int32_t>(out));
-  return std::holds_alternative<std::int32_t>(out) ? std::get<std::int32_t>(out) : -1;
+  return printertest::read_property<std::int32_t>(printer, 4, -1);
 }
 
 std::int16_t set_orientation(const char* printer, printer_value value) {
@@ -96,17 +59,6 @@ paper listed_paper(const char* printer, std::int16_t number) {
   ADD_FAILURE() << printer << " does not list paper " << number;
   return paper{number, 0, 0};
 }
-
-// Collects the records handed to the driver while it lives.
-struct handed_records {
-  std::vector<DEVMODEA> records;
-  handed_records() {
-    commdlg::devmode_write_observer() = [this](const DEVMODEA& dm) { records.push_back(dm); };
-  }
-  ~handed_records() { commdlg::devmode_write_observer() = nullptr; }
-  handed_records(const handed_records&) = delete;
-  handed_records& operator=(const handed_records&) = delete;
-};
 
 class PrinterSettings : public printertest::CupsPrinters {};
 

@@ -14,19 +14,13 @@
 
 namespace {
 
+using guitest::browse_then_cancel;
+using guitest::choose_file;
 using guitest::DialogDriver;
-
-constexpr int kFileNameBox = 0x47C;  // the file dialog's file-name control
+using guitest::kFileNameBox;
 
 // Two file types: "Text files (*.txt)" with *.txt, "All files (*.*)" with *.*.
 const std::string kTwoTypes = "Text files (*.txt)\t*.txt\tAll files (*.*)\t*.*";
-
-DialogDriver::Action type_and_ok(const std::string& typed) {
-  return [typed](HWND dlg) {
-    SetDlgItemTextA(dlg, kFileNameBox, typed.c_str());
-    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-  };
-}
 
 std::string current_directory() {
   char buf[MAX_PATH * 4] = {};
@@ -160,7 +154,7 @@ TEST(SaveDialog, TypedNamesAndTheDefaultExtension) {
     dlg.filter = c.filter;
     dlg.filterindex = c.filterindex;
     dlg.initialdir = folder.path;
-    DialogDriver driver({type_and_ok(c.typed)});
+    DialogDriver driver({choose_file(c.typed)});
     const bool chosen = dlg.savedialog();
     SCOPED_TRACE("filter \"" + c.filter + "\", typed " + c.typed);
     ASSERT_FALSE(driver.timed_out());
@@ -181,7 +175,7 @@ TEST(SaveDialog, FileInTheRootOfADrive) {
   const std::string drive(windir, 2);  // e.g. C:
   nvo_commdlg dlg;
   dlg.filter = kTwoTypes;
-  DialogDriver driver({type_and_ok(drive + "\\ostr-root-report")});
+  DialogDriver driver({choose_file(drive + "\\ostr-root-report")});
   EXPECT_TRUE(dlg.savedialog());
   EXPECT_EQ(dlg.pathname, drive);
   EXPECT_EQ(dlg.filename, "ostr-root-report.txt");
@@ -212,7 +206,7 @@ TEST(SaveDialog, CancelKeepsTheDirectoryAndEmptiesTheName) {
   dlg.filter = kTwoTypes;
   dlg.initialdir = folder.path;
   {
-    DialogDriver driver({type_and_ok("first")});
+    DialogDriver driver({choose_file("first")});
     ASSERT_TRUE(dlg.savedialog());
   }
   const std::string before = dlg.pathname;
@@ -239,15 +233,9 @@ TEST(SaveDialog, WorkingDirectoryStaysWhereItWas) {
   const std::string sub = elsewhere.path + "\\sub";
   CreateDirectoryA(sub.c_str(), nullptr);
   const Road roads[] = {
-      {"OK in another folder", {type_and_ok("kept")}, true},
+      {"OK in another folder", {choose_file("kept")}, true},
       // Into a folder by typing it, then Cancel.
-      {"browse then cancel",
-       {[sub](HWND d) {
-         SetDlgItemTextA(d, kFileNameBox, sub.c_str());
-         PostMessageW(d, WM_COMMAND, IDOK, 0);
-         PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-       }},
-       false},
+      {"browse then cancel", {browse_then_cancel(sub)}, false},
   };
   for (const auto& road : roads) {
     nvo_commdlg dlg;
@@ -275,27 +263,13 @@ TEST(SaveDialog, OverlongTextsAreCutToTheirBlocks) {
   EXPECT_EQ(spy.handed().title, std::string(254, 't'));
 }
 
-// Fails the n-th allocation of one call.
-class FailAllocation {
- public:
-  explicit FailAllocation(int n) {
-    nvo_commdlg::test_hooks().fail_alloc = [this, n](UINT, SIZE_T) { return ++count_ == n; };
-  }
-  ~FailAllocation() { nvo_commdlg::test_hooks().fail_alloc = nullptr; }
-  FailAllocation(const FailAllocation&) = delete;
-  FailAllocation& operator=(const FailAllocation&) = delete;
-
- private:
-  int count_ = 0;
-};
-
 TEST(SaveDialog, NoMemoryShowsTheBoxAndNoDialog) {
   // The filter list, the file, the file title, the initial directory and the
   // title blocks, each failing in turn.
   for (int failing = 1; failing <= 5; ++failing) {
     SCOPED_TRACE("allocation " + std::to_string(failing) + " fails");
     RecordSpy spy;
-    FailAllocation fail(failing);
+    guitest::AllocFault fail(failing);
     nvo_commdlg dlg;
     dlg.filter = kTwoTypes;
     dlg.filename = "proposed.txt";
@@ -303,6 +277,7 @@ TEST(SaveDialog, NoMemoryShowsTheBoxAndNoDialog) {
     DialogDriver driver({guitest::press(IDOK)});
     EXPECT_FALSE(dlg.savedialog());
     EXPECT_FALSE(spy.handed().called);  // no dialog
+    EXPECT_EQ(fail.count(), failing) << "nothing asked for after the failure";
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].caption, "Error");
     EXPECT_EQ(driver.seen()[0].text, "Cannot alloc requested memory!");
