@@ -23,10 +23,13 @@
 namespace {
 
 struct Road {
-  // The watchdog's clock runs `speed` times as fast as the real one, from
-  // `start_s` seconds after midnight of 2024-03-05.
+  // The watchdog's clock starts `start_s` seconds after midnight of
+  // 2024-03-05 and moves `step_s` seconds at each reading. A tick reads it
+  // twice, so every minute gets the same number of ticks however slowly the
+  // machine runs them: no minute is skipped because the test machine is busy.
   std::int64_t start_s = 0;
-  int speed = 1;
+  int step_s = 15;
+  std::int64_t reads = 0;
   std::string close_at = "0310";  // the test closes the window in this minute
   ULONGLONG started_ms = 0;
   std::wstring image;
@@ -44,15 +47,16 @@ struct Road {
 
 Road* road = nullptr;
 
-rt::DateTime fake_now() {
-  ULONGLONG elapsed_ms = GetTickCount64() - road->started_ms;
-  std::int64_t seconds = road->start_s + static_cast<std::int64_t>(elapsed_ms) * road->speed / 1000;
+rt::DateTime fake_at(std::int64_t seconds) {
   return rt::DateTime{rt::make_date(2024, 3, 5), rt::make_time(static_cast<int>(seconds / 3600),
                                                                static_cast<int>(seconds / 60 % 60),
                                                                static_cast<int>(seconds % 60))};
 }
 
-std::string fake_minute() { return rt::text_format(fake_now(), "hhmm"); }
+rt::DateTime fake_now() { return fake_at(road->start_s + ++road->reads * road->step_s); }
+
+// The watchdog's current minute, without moving its clock.
+std::string fake_minute() { return rt::text_format(fake_at(road->start_s + road->reads * road->step_s), "hhmm"); }
 
 // Watches from a thread timer (it keeps running across the restarts) and
 // closes the window once the clock has reached close_at.
@@ -67,7 +71,7 @@ void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
     road->last_lasttime = lasttime;
     road->log.push_back(fake_minute() + " lasttime " + lasttime);
   }
-  bool late = GetTickCount64() - road->started_ms > 60000;
+  bool late = GetTickCount64() - road->started_ms > 90000;
   if (fake_minute() >= road->close_at || late) {
     road->gave_up = late;
     if (road->window && IsWindow(road->window)) PostMessageW(road->window, WM_CLOSE, 0, 0);
@@ -79,9 +83,8 @@ TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
   ASSERT_FALSE(pump.empty()) << "the fixture program is not built";
   testsupport::TempDir dir("ostr road");
   Road r;
-  // From 02:59:50, two ticks of the one-second timer in each minute.
-  r.start_s = 2 * 3600 + 59 * 60 + 50;
-  r.speed = 30;
+  // The open event's reading gives 02:59:50; then two ticks in each minute.
+  r.start_s = 2 * 3600 + 59 * 60 + 35;
   r.image = procsupport::unique_stem(L"Road") + L".exe";
   std::filesystem::path program = dir.path() / r.image;
   std::filesystem::copy_file(pump, program);
@@ -146,8 +149,9 @@ void CALLBACK type_bad_time(HWND, UINT, UINT_PTR id, DWORD) {
 TEST(Unattended, SelfRestartWhileAnErrorBoxIsOpen) {
   testsupport::TempDir dir("ostr road box");
   Road r;
-  r.start_s = 3 * 3600 + 7 * 60 + 52;  // 03:07:52, ten times as fast
-  r.speed = 10;
+  // From 03:07:30: the open event's reading gives 03:07:45, the first tick
+  // 03:08, while the box typed at once is open.
+  r.start_s = 3 * 3600 + 7 * 60 + 30;
   r.close_at = "0309";
   r.image = L"none.exe";
   r.ini = dir.file("velstrom.ini");
