@@ -12,6 +12,7 @@
 #include "commdlg/nvo_commdlg.h"
 #include "gui/dialog_driver.h"
 #include "support/test_support.h"
+#include "support/working_dir.h"
 
 namespace {
 
@@ -22,31 +23,9 @@ using guitest::browse_then_cancel;
 using guitest::choose_file;
 using guitest::DialogDriver;
 using guitest::press;
-
-std::string current_directory() {
-  char buf[MAX_PATH * 4] = {};
-  DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
-  return std::string(buf, n);
-}
-
-// Runs a test in a working directory and puts the old one back.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& dir) : old_(current_directory()) {
-    ok_ = SetCurrentDirectoryA(dir.c_str()) != 0;
-  }
-  ~InDirectory() { SetCurrentDirectoryA(old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_ = false;
-};
-
-std::string without_separator(std::string s) {
-  while (s.size() > 3 && (s.back() == '\\' || s.back() == '/')) s.pop_back();
-  return s;
-}
+using testsupport::current_directory;
+using testsupport::InDirectory;
+using testsupport::without_separator;
 
 // A folder of the test's own with some files in it.
 struct Folder {

@@ -11,6 +11,7 @@
 #include "commdlg/nvo_commdlg.h"
 #include "gui/dialog_driver.h"
 #include "support/test_support.h"
+#include "support/working_dir.h"
 
 namespace {
 
@@ -18,20 +19,11 @@ using guitest::browse_then_cancel;
 using guitest::choose_file;
 using guitest::DialogDriver;
 using guitest::kFileNameBox;
+using testsupport::current_directory;
+using testsupport::without_separator;
 
 // Two file types: "Text files (*.txt)" with *.txt, "All files (*.*)" with *.*.
 const std::string kTwoTypes = "Text files (*.txt)\t*.txt\tAll files (*.*)\t*.*";
-
-std::string current_directory() {
-  char buf[MAX_PATH * 4] = {};
-  DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
-  return std::string(buf, n);
-}
-
-std::string without_separator(std::string s) {
-  while (s.size() > 3 && (s.back() == '\\' || s.back() == '/')) s.pop_back();
-  return s;
-}
 
 bool same_path(const std::string& a, const std::string& b) {
   return lstrcmpiA(without_separator(a).c_str(), without_separator(b).c_str()) == 0;

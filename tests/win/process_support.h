@@ -8,7 +8,6 @@
 
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace procsupport {
@@ -168,26 +167,36 @@ inline RunResult run_captured(const std::wstring& command_line, const std::strin
   CloseHandle(in_read);
   CloseHandle(out_write);
   CloseHandle(err_write);
-  auto drain = [](HANDLE h, std::string* into) {
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) into->append(chunk, got);
+  // Read what the pipes hold until the program has ended and nothing is
+  // left: waiting for the pipes' end instead would also wait for any
+  // background process of the system that inherited them.
+  auto take = [](HANDLE h, std::string* into) {
+    DWORD avail = 0;
+    while (PeekNamedPipe(h, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
+      char chunk[4096];
+      DWORD got = 0;
+      if (!ReadFile(h, chunk, avail < sizeof chunk ? avail : static_cast<DWORD>(sizeof chunk), &got, nullptr) ||
+          got == 0)
+        break;
+      into->append(chunk, got);
+    }
   };
-  std::thread out_reader(drain, out_read, &r.out);
-  std::thread err_reader(drain, err_read, &r.err);
   if (r.started) {
     DWORD written = 0;
     if (!in.empty()) WriteFile(in_write, in.data(), static_cast<DWORD>(in.size()), &written, nullptr);
   }
   CloseHandle(in_write);
   if (r.started) {
-    WaitForSingleObject(pi.hProcess, INFINITE);
+    while (WaitForSingleObject(pi.hProcess, 5) == WAIT_TIMEOUT) {
+      take(out_read, &r.out);
+      take(err_read, &r.err);
+    }
+    take(out_read, &r.out);
+    take(err_read, &r.err);
     GetExitCodeProcess(pi.hProcess, &r.exit_code);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
   }
-  out_reader.join();
-  err_reader.join();
   CloseHandle(out_read);
   CloseHandle(err_read);
   return r;

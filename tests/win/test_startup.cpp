@@ -9,25 +9,11 @@
 #include "app/app_paths.h"
 #include "app/quenbrodal.h"
 #include "support/test_support.h"
+#include "support/working_dir.h"
 
 namespace {
 
-// Runs the start-up's path step in a working directory and puts the old one back.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& dir) {
-    char buf[4096];
-    DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
-    old_ = std::string(buf, n);
-    ok_ = SetCurrentDirectoryA(dir.c_str()) != 0;
-  }
-  ~InDirectory() { SetCurrentDirectoryA(old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_ = false;
-};
+using testsupport::InDirectory;
 
 AppPaths startup_paths() {
   u_extern_fun fun;
