@@ -38,14 +38,21 @@ struct LastStarted {
 
 thread_local LastStarted last_started;
 
+// Starts a process; with `kept` it runs in a job of its own from its first
+// instruction (started suspended, put into the job, then resumed), so that
+// nothing it starts escapes the job. Without `kept` it becomes the thread's
+// last started process.
 bool start(const wchar_t* application, std::wstring command_line, WindowState state,
-           const wchar_t* directory = nullptr) {
-  last_started.forget();
+           const wchar_t* directory = nullptr, StartedProcess* kept = nullptr) {
+  if (kept)
+    kept->reset();
+  else
+    last_started.forget();
   STARTUPINFOW si;
   ZeroMemory(&si, sizeof si);
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESHOWWINDOW;
-  DWORD flags = 0;
+  DWORD flags = kept ? CREATE_SUSPENDED : 0;
   switch (state) {
     case WindowState::normal: si.wShowWindow = SW_SHOWNORMAL; break;
     case WindowState::no_activate: si.wShowWindow = SW_SHOWNOACTIVATE; break;
@@ -61,6 +68,17 @@ bool start(const wchar_t* application, std::wstring command_line, WindowState st
   buffer.push_back(L'\0');
   if (!CreateProcessW(application, buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, directory, &si, &pi)) {
     return false;
+  }
+  if (kept) {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job && !AssignProcessToJobObject(job, pi.hProcess)) {
+      CloseHandle(job);
+      job = nullptr;
+    }
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+    kept->adopt(pi.hProcess, job);
+    return true;
   }
   CloseHandle(pi.hThread);
   last_started.keep(pi.hProcess);
@@ -86,13 +104,84 @@ bool command_run(const std::string& command_line, WindowState state) {
   return start(nullptr, wide(command_line), state);
 }
 
-bool program_run(const std::string& full_path, WindowState state) {
+namespace {
+
+bool run_program(const std::string& full_path, WindowState state, StartedProcess* kept) {
   if (full_path.empty() || full_path.find('"') != std::string::npos) {
-    last_started.forget();
+    if (kept)
+      kept->reset();
+    else
+      last_started.forget();
     return false;
   }
   std::wstring path = wide(full_path);
-  return start(path.c_str(), L"\"" + path + L"\"", state);
+  return start(path.c_str(), L"\"" + path + L"\"", state, nullptr, kept);
+}
+
+}  // namespace
+
+bool program_run(const std::string& full_path, WindowState state) { return run_program(full_path, state, nullptr); }
+
+bool program_run(const std::string& full_path, WindowState state, StartedProcess& kept) {
+  return run_program(full_path, state, &kept);
+}
+
+StartedProcess::~StartedProcess() { reset(); }
+
+StartedProcess::StartedProcess(StartedProcess&& other) noexcept : process_(other.process_), job_(other.job_) {
+  other.process_ = nullptr;
+  other.job_ = nullptr;
+}
+
+StartedProcess& StartedProcess::operator=(StartedProcess&& other) noexcept {
+  if (this != &other) {
+    reset();
+    process_ = other.process_;
+    job_ = other.job_;
+    other.process_ = nullptr;
+    other.job_ = nullptr;
+  }
+  return *this;
+}
+
+void StartedProcess::adopt(void* process, void* job) {
+  reset();
+  process_ = process;
+  job_ = job;
+}
+
+void StartedProcess::reset() {
+  if (job_) CloseHandle(static_cast<HANDLE>(job_));
+  if (process_) CloseHandle(static_cast<HANDLE>(process_));
+  job_ = nullptr;
+  process_ = nullptr;
+}
+
+bool StartedProcess::running() const {
+  return process_ && WaitForSingleObject(static_cast<HANDLE>(process_), 0) == WAIT_TIMEOUT;
+}
+
+bool StartedProcess::wait(unsigned long milliseconds) const {
+  return !process_ || WaitForSingleObject(static_cast<HANDLE>(process_), milliseconds) == WAIT_OBJECT_0;
+}
+
+void StartedProcess::end_all() {
+  if (job_) TerminateJobObject(static_cast<HANDLE>(job_), 1);
+  if (process_) {
+    TerminateProcess(static_cast<HANDLE>(process_), 1);
+    WaitForSingleObject(static_cast<HANDLE>(process_), 2000);
+  }
+  if (job_) {
+    // The job's other processes end asynchronously; wait until none is left.
+    for (int k = 0; k < 40; ++k) {
+      JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+      if (!QueryInformationJobObject(static_cast<HANDLE>(job_), JobObjectBasicAccountingInformation, &info,
+                                     sizeof info, nullptr) ||
+          info.ActiveProcesses == 0)
+        break;
+      Sleep(50);
+    }
+  }
 }
 
 bool batch_run(const std::string& batch_path, WindowState state) {

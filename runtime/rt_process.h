@@ -5,6 +5,41 @@
 
 namespace rt {
 
+// A process the watchdog started, kept together with every process it starts
+// in turn (a Windows job object), so that all of them can be ended at once:
+// a command interpreter and the commands it runs, or a batch file run as a
+// program and what it launched. Letting go of it (destruction, reset) ends
+// nothing. Where no job can be made (an older system, a process already in a
+// job that refuses nesting) only the process itself is kept and ended.
+class StartedProcess {
+ public:
+  StartedProcess() = default;
+  ~StartedProcess();
+  StartedProcess(StartedProcess&& other) noexcept;
+  StartedProcess& operator=(StartedProcess&& other) noexcept;
+  StartedProcess(const StartedProcess&) = delete;
+  StartedProcess& operator=(const StartedProcess&) = delete;
+
+  // Whether a process is kept.
+  explicit operator bool() const { return process_ != nullptr; }
+  // Whether the process itself still runs (not what it started).
+  bool running() const;
+  // Waits at most `milliseconds` for the process itself to end; whether it did.
+  bool wait(unsigned long milliseconds) const;
+  // Ends the process and everything it started, and waits a little for them
+  // to be gone, so that a start right after finds nothing of them.
+  void end_all();
+  // Forgets the process without ending it.
+  void reset();
+
+  // Takes over a started process and its job (either may be null).
+  void adopt(void* process, void* job);
+
+ private:
+  void* process_ = nullptr;
+  void* job_ = nullptr;
+};
+
 // How the window of a started process is shown.
 enum class WindowState {
   normal = 0,       // the default: shown and activated (SW_SHOWNORMAL)
@@ -23,6 +58,10 @@ bool command_run(const std::string& command_line, WindowState state = WindowStat
 // "C:\Program Files\..." would first try C:\Program.exe). Returns at once;
 // whether it started; becomes this thread's last started process.
 bool program_run(const std::string& full_path, WindowState state = WindowState::normal);
+// The same, keeping the started program and whatever it starts in `kept`
+// (which first lets go of what it held, without ending it). Unlike the
+// form above, the process does not become the thread's last started one.
+bool program_run(const std::string& full_path, WindowState state, StartedProcess& kept);
 
 // Runs a batch file through the system's command interpreter without
 // letting the interpreter read anything in its path (blanks, "&", "|",
