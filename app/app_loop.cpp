@@ -5,6 +5,7 @@
 #include "app/quenbrodal.h"
 #include "runtime/rt_app.h"
 #include "watchdog/w_main.h"
+#include "watchdog/w_main_watchdog.h"
 
 namespace {
 
@@ -29,10 +30,12 @@ void drain_quit() {
 }  // namespace
 
 int run_application(const std::function<void(quenbrodal&)>& on_started) {
+  // Outlives each run: what a self-restart hands to the next one.
+  WatchdogHandover handover;
   for (;;) {
     rt::application_restart_clear();
     {
-      quenbrodal app;
+      quenbrodal app(&handover);
       app.create();
       app.open("");
       if (on_started) on_started(app);

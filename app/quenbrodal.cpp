@@ -22,7 +22,7 @@ std::optional<std::string> u_extern_fun::uf_directory_getcurrent() {
   return std::nullopt;
 }
 
-quenbrodal::quenbrodal() = default;
+quenbrodal::quenbrodal(WatchdogHandover* handover) : handover_(handover) {}
 quenbrodal::~quenbrodal() = default;
 
 void quenbrodal::create() { appname = "quenbrodal"; }
@@ -32,7 +32,7 @@ void quenbrodal::open(const std::string& /*commandline*/) {
   AppPaths paths = app_paths_from_directory(iu_fun.uf_directory_getcurrent());
   gs_app_path = paths.app_path;
   gs_ini = paths.ini;
-  w_main_ = std::make_unique<WatchdogWindow>();
+  w_main_ = handover_ ? std::make_unique<WatchdogWindow>(*handover_) : std::make_unique<WatchdogWindow>();
   w_main_->open();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 class WMain;
+struct WatchdogHandover;
 
 // Windows wrappers; the start-up needs only the working directory.
 class u_extern_fun {
@@ -18,7 +19,9 @@ class u_extern_fun {
 
 class quenbrodal {
  public:
-  quenbrodal();
+  // With a handover, the window takes what the previous run of this
+  // process left in it and leaves its own for the next run.
+  explicit quenbrodal(WatchdogHandover* handover = nullptr);
   ~quenbrodal();
   std::string appname;
 
@@ -32,4 +35,5 @@ class quenbrodal {
 
  private:
   std::unique_ptr<WMain> w_main_;
+  WatchdogHandover* handover_ = nullptr;
 };

@@ -161,6 +161,20 @@ bool StartedProcess::running() const {
   return process_ && WaitForSingleObject(static_cast<HANDLE>(process_), 0) == WAIT_TIMEOUT;
 }
 
+std::string StartedProcess::image_name() const {
+  if (!process_) return std::string();
+  std::vector<wchar_t> buffer(32768);
+  DWORD n = static_cast<DWORD>(buffer.size());
+  if (!QueryFullProcessImageNameW(static_cast<HANDLE>(process_), 0, buffer.data(), &n) || n == 0) return std::string();
+  std::wstring path(buffer.data(), n);
+  std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+  int m = WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
+  if (m <= 0) return std::string();
+  std::string out(static_cast<std::size_t>(m), '\0');
+  WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), &out[0], m, nullptr, nullptr);
+  return out;
+}
+
 bool StartedProcess::wait(unsigned long milliseconds) const {
   return !process_ || WaitForSingleObject(static_cast<HANDLE>(process_), milliseconds) == WAIT_OBJECT_0;
 }

@@ -24,6 +24,9 @@ class StartedProcess {
   explicit operator bool() const { return process_ != nullptr; }
   // Whether the process itself still runs (not what it started).
   bool running() const;
+  // The file name of the process's program, as the task list shows it
+  // (ANSI code page); "" when nothing is kept or it cannot be asked.
+  std::string image_name() const;
   // Waits at most `milliseconds` for the process itself to end; whether it did.
   bool wait(unsigned long milliseconds) const;
   // Ends the process and everything it started, and waits a little for them

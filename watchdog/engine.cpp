@@ -88,10 +88,10 @@ void engine_tick(WMainState& s, EngineHost& host) {
     s.is_dog_lastcha = s.is_systime;
     for (s.i = 1; s.i <= kPrograms; ++s.i) {
       const int n = s.i;
-      if (host.find_process(s.is_process[n]) == "") {
-        host.start_program(s.is_process[n]);
+      if (host.find_process(s.is_process[n]) == "" && !host.still_runs_as_started(n, s.is_process[n])) {
+        const bool started = host.start_program(n, s.is_process[n]);
         s.is_process_lasthhmm[n] = s.is_systime;
-        record_start(host, n, last_start_text(s.is_systime));
+        if (started) record_start(host, n, last_start_text(s.is_systime));
       }
     }
   }
@@ -116,8 +116,7 @@ void engine_tick(WMainState& s, EngineHost& host) {
     for (s.j = 1; s.j <= kSlots; ++s.j) {
       if (s.is_process_restar[n][s.j] == s.is_syshhmm && s.is_process_lasthhmm[n] != s.is_systime) {
         s.is_process_lasthhmm[n] = s.is_systime;
-        host.restart_process(s.is_process[n]);
-        record_start(host, n, last_start_text(s.is_systime));
+        if (host.restart_process(n, s.is_process[n])) record_start(host, n, last_start_text(s.is_systime));
       }
     }
   }
@@ -126,7 +125,9 @@ void engine_tick(WMainState& s, EngineHost& host) {
   host.timer_set(1.0);
 }
 
-std::string self_restart_guard_at_load(const std::string& stored_hhmm, const std::string& load_systime) {
+std::string self_restart_guard_at_load(const std::string& stored_hhmm, const std::string& load_systime,
+                                       const std::string& handed) {
+  if (!handed.empty()) return handed;
   // Only a real time of day can have occurred; blank or broken texts stay as
   // they are and so never match a minute.
   if (stored_hhmm.size() != 4 || !all_digits(stored_hhmm) || str_is_time(stored_hhmm) != true) return stored_hhmm;
@@ -140,4 +141,13 @@ std::string self_restart_guard_at_load(const std::string& stored_hhmm, const std
   const rt::Date today = rt::make_date(rt::text_to_long(load_date.substr(0, 4)), rt::text_to_long(load_date.substr(4, 2)),
                                        rt::text_to_long(load_date.substr(6, 2)));
   return rt::text_format(rt::date_add_days(today, -1), "yyyymmdd") + stored_hhmm;
+}
+
+std::string program_guard_at_load(const std::string& stored_lasttime) {
+  const std::string& t = stored_lasttime;
+  if (t.size() != 16 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':') return t;
+  const std::string minute = t.substr(0, 4) + t.substr(5, 2) + t.substr(8, 2) + t.substr(11, 2) + t.substr(14, 2);
+  if (!all_digits(minute)) return t;
+  if (num_is_date(rt::text_to_long(minute.substr(0, 8))) != true || str_is_time(minute.substr(8, 4)) != true) return t;
+  return minute;
 }

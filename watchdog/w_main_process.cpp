@@ -88,12 +88,16 @@ std::string wf_find_process(const std::string& ls_filename, const std::optional<
   return wf_find_process_paused_by(ls_filename, gs_app_path, wait_for_interpreter);
 }
 
-std::string wf_restart_process(const std::string& ls_filename) {
+std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept) {
+  if (kept) kept->reset();
   if (!process_text::fits_command_line(ls_filename) || !rt::file_exists(ls_filename)) return "-1";
   const std::string ls_process_name = process_text::image_name(ls_filename, lead_byte);
   if (!ls_process_name.empty() && rt::command_run(process_text::kill_line(ls_process_name), rt::WindowState::hidden)) {
     rt::thread_pause(kPause);
   }
-  rt::program_run(ls_filename, rt::WindowState::normal);
+  if (kept)
+    rt::program_run(ls_filename, rt::WindowState::normal, *kept);
+  else
+    rt::program_run(ls_filename, rt::WindowState::normal);
   return "";
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "runtime/rt_process.h"
+
 // Asks the task list whether the program at the full path ls_filename runs.
 // "": it does not run; its image name: it runs; "-1": no such file, or a
 // path no command line can carry, or no answer to be had (no folder for
@@ -16,8 +18,10 @@ std::string wf_find_process(const std::string& ls_filename, const std::optional<
 
 // Kills every process of the program's image name, waits until the kill
 // command has finished, and starts the program by its full path. "-1" when
-// the file does not exist (nothing is killed or started), else "".
-std::string wf_restart_process(const std::string& ls_filename);
+// the file does not exist (nothing is killed or started), else "". With
+// `kept`, the program is started into it, with what it starts (see
+// rt::program_run); `kept` is empty afterwards when nothing was started.
+std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept = nullptr);
 
 // The query with another pause in place of the wait for the command
 // interpreter, for measuring what the wait gains; pause returns whether

@@ -149,7 +149,8 @@ void w_main_open_event(WMainState& s, ScriptHost& h) {
   s.ii_dog_cha = interval_at_load(interval);
 
   h.set_text("st_sys_lastrestart_time", h.profile_read("Dog_system", "lastrestartime"));
-  s.is_dog_lasthhmm = self_restart_guard_at_load(h.text("st_sys_lastrestart_time"), s.is_dog_lastcha);
+  s.is_dog_lasthhmm =
+      self_restart_guard_at_load(h.text("st_sys_lastrestart_time"), s.is_dog_lastcha, h.handed_self_restart_minute());
 
   for (int n = 1; n <= 8; ++n) {
     std::string field = row_name("sle_file_", n);
@@ -158,7 +159,7 @@ void w_main_open_event(WMainState& s, ScriptHost& h) {
     for (int k = 1; k <= 4; ++k) load_time_field(time_fields[4 + (n - 1) * 4 + (k - 1)]);
     std::string label = "st_restart_" + std::to_string(n) + "time";
     h.set_text(label, h.profile_read(row_name("file_", n), "lasttime"));
-    s.is_process_lasthhmm[n] = h.text(label);
+    s.is_process_lasthhmm[n] = program_guard_at_load(h.text(label));
   }
 
   h.timer_set(1.0);

@@ -21,6 +21,9 @@ struct ScriptHost {
   virtual void profile_write(const std::string& section, const std::string& key, const std::string& value) = 0;
   virtual std::string find_process(const std::string& path) = 0;
   virtual void timer_set(double seconds) = 0;
+  // The minute "yyyymmddhhmm" of the self-restart that ended this process's
+  // previous run, if one did; it outranks the stored last self-restart.
+  virtual std::string handed_self_restart_minute() { return std::string(); }
 };
 
 // The 36 restart-time fields.

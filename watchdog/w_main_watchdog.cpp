@@ -10,6 +10,7 @@
 #include "runtime/rt_win.h"
 #include "watchdog/w_main_layout.h"
 #include "watchdog/w_main_process.h"
+#include "watchdog/process_text.h"
 
 namespace {
 
@@ -23,6 +24,15 @@ const char* const last_start_labels[9] = {nullptr,           "st_restart_1time",
 int browse_row(const std::string& name) {
   if (name.size() == 4 && name.compare(0, 3, "cb_") == 0 && name[3] >= '1' && name[3] <= '8') return name[3] - '0';
   return 0;
+}
+
+bool lead_byte(unsigned char b) { return IsDBCSLeadByte(b) != 0; }
+
+// Whether the process runs under the image name of the path it was started
+// from, as a program does; a batch file runs under the interpreter's.
+bool runs_under_own_name(const rt::StartedProcess& process, const std::string& path) {
+  const std::string running = process.image_name();
+  return !running.empty() && lstrcmpiA(running.c_str(), process_text::image_name(path, lead_byte).c_str()) == 0;
 }
 
 }  // namespace
@@ -94,10 +104,37 @@ void WatchdogWindow::show_last_start(int n, const std::string& text) {
 
 void WatchdogWindow::show_last_self_restart(const std::string& text) { set_text("st_sys_lastrestart_time", text); }
 
-void WatchdogWindow::start_program(const std::string& path) {
-  (void)rt::program_run(path, rt::WindowState::no_activate);
+std::string WatchdogWindow::handed_self_restart_minute() { return handover_.self_restart_minute; }
+
+bool WatchdogWindow::still_runs_as_started(int n, const std::string& path) {
+  const WatchdogHandover::Row& row = handover_.rows[static_cast<std::size_t>(n)];
+  return row.path == path && row.process.running();
 }
 
-void WatchdogWindow::restart_process(const std::string& path) { (void)wf_restart_process(path); }
+bool WatchdogWindow::start_program(int n, const std::string& path) {
+  WatchdogHandover::Row& row = handover_.rows[static_cast<std::size_t>(n)];
+  rt::StartedProcess started;
+  if (!rt::program_run(path, rt::WindowState::no_activate, started)) return false;
+  row.path = path;
+  row.process = std::move(started);
+  return true;
+}
 
-void WatchdogWindow::application_restart() { rt::application_restart(); }
+bool WatchdogWindow::restart_process(int n, const std::string& path) {
+  WatchdogHandover::Row& row = handover_.rows[static_cast<std::size_t>(n)];
+  // The kill by image name never reaches a program that runs under another
+  // name (a batch file runs as the interpreter): end the one started for
+  // this row, with what it started. A program that runs under its own name
+  // is left to the kill by name, as always.
+  if (row.path == path && row.process.running() && !runs_under_own_name(row.process, path)) row.process.end_all();
+  rt::StartedProcess started;
+  if (wf_restart_process(path, &started) != "" || !started) return false;
+  row.path = path;
+  row.process = std::move(started);
+  return true;
+}
+
+void WatchdogWindow::application_restart() {
+  handover_.self_restart_minute = state.is_dog_lasthhmm;
+  rt::application_restart();
+}

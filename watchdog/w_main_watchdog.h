@@ -2,12 +2,35 @@
 // The main window as the watchdog runs it: its open event loads the
 // settings through the field scripts, its timer runs the engine, its fields
 // check and save themselves, its browse buttons pick program files.
+#include <array>
+#include <string>
+
+#include "runtime/rt_process.h"
 #include "watchdog/engine.h"
 #include "watchdog/w_main.h"
 #include "watchdog/w_main_scripts.h"
 
+// What one run of the window hands to the next in the same process, across
+// an in-process self-restart: the minute the self-restart acted on (the
+// settings file may not have taken it), and the process the watchdog last
+// started for each row, so a program that the task list shows under another
+// name is still known to run.
+struct WatchdogHandover {
+  std::string self_restart_minute;  // "yyyymmddhhmm", or "" when no self-restart ended the run
+  struct Row {
+    std::string path;  // the row's path the process was started from
+    rt::StartedProcess process;
+  };
+  std::array<Row, 9> rows;  // 1 to 8
+};
+
 class WatchdogWindow final : public WMain, private ScriptHost, private EngineHost {
  public:
+  // A window on its own: nothing is handed over to or from another run.
+  WatchdogWindow() : handover_(own_handover_) {}
+  // A window of one run of the application; the handover outlives it.
+  explicit WatchdogWindow(WatchdogHandover& handover) : handover_(handover) {}
+
   void ev_open() override;
   void ev_timer() override;
   void ev_modified(int index) override;
@@ -22,12 +45,17 @@ class WatchdogWindow final : public WMain, private ScriptHost, private EngineHos
   void profile_write(const std::string& section, const std::string& key, const std::string& value) override;
   std::string find_process(const std::string& path) override;
   void timer_set(double seconds) override;
+  std::string handed_self_restart_minute() override;
+  bool still_runs_as_started(int n, const std::string& path) override;
   void show_clock(const std::string& text) override;
   void show_last_start(int n, const std::string& text) override;
   void show_last_self_restart(const std::string& text) override;
-  void start_program(const std::string& path) override;
-  void restart_process(const std::string& path) override;
+  bool start_program(int n, const std::string& path) override;
+  bool restart_process(int n, const std::string& path) override;
   void application_restart() override;
 
   void browse(int row);
+
+  WatchdogHandover own_handover_;
+  WatchdogHandover& handover_;
 };

@@ -23,8 +23,9 @@ struct QuietHost : EngineHost {
     ++acted;
     return "running.exe";
   }
-  void start_program(const std::string&) override { ++acted; }
-  void restart_process(const std::string&) override { ++acted; }
+  bool still_runs_as_started(int, const std::string&) override { return false; }
+  bool start_program(int, const std::string&) override { return ++acted > 0; }
+  bool restart_process(int, const std::string&) override { return ++acted > 0; }
   void profile_write(const std::string&, const std::string&, const std::string&) override { ++acted; }
   void application_restart() override { ++acted; }
 };

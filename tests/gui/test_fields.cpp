@@ -146,7 +146,7 @@ TEST_F(Fields, StoredValuesLoadThroughTheScripts) {
   EXPECT_EQ(w->state.ii_dog_cha, 30) << "the stored interval is in force";
   EXPECT_EQ(text("st_sys_lastrestart_time"), "0300");
   EXPECT_EQ(text("st_restart_5time"), "2024-05-01 03:00");
-  EXPECT_EQ(w->state.is_process_lasthhmm[5], "2024-05-01 03:00");
+  EXPECT_EQ(w->state.is_process_lasthhmm[5], "202405010300");  // the full minute of the stored last start
   EXPECT_EQ(ini().rfind("; kept as it is\r\n", 0), 0u);
 }
 

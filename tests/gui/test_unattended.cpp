@@ -194,4 +194,99 @@ TEST(Unattended, SelfRestartWhileAnErrorBoxIsOpen) {
   EXPECT_EQ(rt::profile_read(r.ini, "file_1", "restart1", "<none>"), "") << "the rejected text is not stored";
 }
 
+// Runs the whole application in dir (its settings already there) under the
+// road's clock until the clock reaches close_at; every box that opens is
+// closed at once. Returns what the test saw, for failure messages.
+std::string run_road(Road& r, const testsupport::TempDir& dir) {
+  road = &r;
+  rt::clock_replace(fake_now);
+  char old_dir[4096];
+  GetCurrentDirectoryA(sizeof old_dir, old_dir);
+  EXPECT_TRUE(SetCurrentDirectoryA(dir.dir().c_str()));
+  guitest::DialogDriver driver({});
+  r.started_ms = GetTickCount64();
+  UINT_PTR timer = SetTimer(nullptr, 0, 100, watch);
+  run_application([&](quenbrodal& app) {
+    ++r.startups;
+    r.window = app.w_main()->hwnd();
+    r.startup_minutes.push_back(fake_minute());
+  });
+  KillTimer(nullptr, timer);
+  SetCurrentDirectoryA(old_dir);
+  rt::clock_replace(nullptr);
+  road = nullptr;
+  procsupport::kill_all(r.image);
+  std::string seen;
+  for (const auto& line : r.log) seen += line + "\n";
+  for (const auto& m : r.startup_minutes) seen += "start-up at " + m + "\n";
+  return seen;
+}
+
+TEST(Unattended, ASettingsFileThatTakesNoWriteGivesOneSelfRestartAndOneProgramRestart) {
+  std::wstring pump = procsupport::pump_exe();
+  ASSERT_FALSE(pump.empty()) << "the fixture program is not built";
+  testsupport::TempDir dir("ostr road ro");
+  Road r;
+  // Two ticks a minute from 03:06; the watchdog and the program are both due
+  // at 03:08, and the tick that restarts the watchdog reads 03:08:00, so the
+  // new run has ticks left in that minute.
+  r.start_s = 3 * 3600 + 5 * 60 + 45;
+  r.close_at = "0311";
+  r.image = procsupport::unique_stem(L"Ro") + L".exe";
+  std::filesystem::path program = dir.path() / r.image;
+  std::filesystem::copy_file(pump, program);
+  r.ini = dir.file("velstrom.ini");
+  testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_1=0308\r\nintertime=30\r\n[Moni_list]\r\nfile_1=" +
+                                      procsupport::ansi(program.wstring()) + "\r\n[file_1]\r\nrestart1=0308\r\n");
+  const std::string before = testsupport::read_bytes(r.ini);
+  const std::wstring ini_w = procsupport::wide(r.ini);
+  ASSERT_TRUE(SetFileAttributesW(ini_w.c_str(), FILE_ATTRIBUTE_READONLY));
+  DWORD first = procsupport::start_program(program.wstring());
+  ASSERT_NE(first, 0u);
+
+  std::string seen = run_road(r, dir);
+  SetFileAttributesW(ini_w.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  EXPECT_FALSE(r.gave_up) << seen;
+  EXPECT_EQ(testsupport::read_bytes(r.ini), before) << "the read-only file was written";
+  ASSERT_EQ(r.startups, 2) << "one self-restart at 03:08\n" << seen;
+  EXPECT_EQ(r.startup_minutes[1], "0308");
+  // The program was running at the start and was restarted once: two PIDs.
+  EXPECT_EQ(r.pids_seen.size(), 2u) << seen;
+  EXPECT_EQ(r.most_copies, 1) << seen;
+}
+
+TEST(Unattended, ABatchFileRowRunsOnceAndItsRestartEndsWhatItStarted) {
+  std::wstring pump = procsupport::pump_exe();
+  ASSERT_FALSE(pump.empty()) << "the fixture program is not built";
+  testsupport::TempDir dir("ostr road bat");
+  Road r;
+  // One tick a minute from 03:00: patrols at 03:06, 03:12 and 03:18 (after
+  // the self-restart at 03:13, the next at 03:19 lies past the close), the
+  // batch file's restart at 03:10. Row 2 names a file that is not there.
+  r.start_s = 2 * 3600 + 59 * 60 + 30;
+  r.step_s = 30;
+  r.close_at = "0320";
+  r.image = procsupport::unique_stem(L"Bt") + L".exe";
+  std::filesystem::path program = dir.path() / r.image;
+  std::filesystem::copy_file(pump, program);
+  std::filesystem::path batch = dir.path() / (procsupport::unique_stem(L"Feed") + L".bat");
+  testsupport::write_bytes(batch, "@\"" + procsupport::ansi(program.wstring()) + "\"\r\n");
+  r.ini = dir.file("velstrom.ini");
+  testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_3=0313\r\nintertime=5\r\n[Moni_list]\r\nfile_1=" +
+                                      procsupport::ansi(batch.wstring()) + "\r\nfile_2=" + dir.file("gone.exe") +
+                                      "\r\n[file_1]\r\nrestart2=0310\r\n[file_2]\r\nrestart1=0307\r\n");
+
+  std::string seen = run_road(r, dir);
+
+  EXPECT_FALSE(r.gave_up) << seen;
+  ASSERT_EQ(r.startups, 2) << seen;
+  // Started by the first patrol, restarted at 03:10, and never a second copy,
+  // before the self-restart or after it.
+  EXPECT_EQ(r.most_copies, 1) << seen;
+  EXPECT_EQ(r.pids_seen.size(), 2u) << seen;
+  EXPECT_EQ(rt::profile_read(r.ini, "file_1", "lasttime", ""), "2024-03-05 03:10") << seen;
+  EXPECT_EQ(rt::profile_read(r.ini, "file_2", "lasttime", "<none>"), "<none>") << "a missing file is never started";
+}
+
 }  // namespace

@@ -68,6 +68,10 @@ class FakeHost : public EngineHost {
   std::function<void(const std::string&)> on_find;
   // Called at each patrol start of a program the task list shows as running.
   int started_while_running = 0;
+  std::set<std::string> refused;          // paths Windows refuses to start
+  std::set<std::string> unseen;           // paths the task list never shows running
+  std::map<int, std::string> started_as;  // row -> path the host last started for it
+  bool writes_fail = false;               // a settings file that takes no write
 
   static std::string image_name(const std::string& path) {
     const auto p = path.find_last_of('\\');
@@ -91,24 +95,34 @@ class FakeHost : public EngineHost {
     if (record) note("find " + path);
     if (on_find) on_find(path);
     switch (state(path)) {
-      case Proc::running: return image_name(path);
+      case Proc::running: return unseen.count(path) ? "" : image_name(path);
       case Proc::stopped: return "";
       case Proc::missing: break;
     }
     return "-1";
   }
-  void start_program(const std::string& path) override {
+  bool still_runs_as_started(int n, const std::string& path) override {
+    const auto it = started_as.find(n);
+    return it != started_as.end() && it->second == path && state(path) == Proc::running;
+  }
+  bool start_program(int n, const std::string& path) override {
     if (record) note("start " + path);
     if (state(path) == Proc::running) ++started_while_running;
-    if (state(path) == Proc::stopped) procs[path] = Proc::running;
+    if (refused.count(path) || state(path) == Proc::missing) return false;
+    procs[path] = Proc::running;
+    started_as[n] = path;
+    return true;
   }
-  void restart_process(const std::string& path) override {
+  bool restart_process(int n, const std::string& path) override {
     if (record) note("restart " + path);
-    if (state(path) != Proc::missing) procs[path] = Proc::running;
+    if (refused.count(path) || state(path) == Proc::missing) return false;
+    procs[path] = Proc::running;
+    started_as[n] = path;
+    return true;
   }
   void profile_write(const std::string& section, const std::string& key, const std::string& value) override {
     if (record) note("write " + section + " " + key + " " + value);
-    settings[{section, key}] = value;
+    if (!writes_fail) settings[{section, key}] = value;
   }
   void application_restart() override {
     if (record) note("application restart");
@@ -155,20 +169,21 @@ struct Config {
 
 // A fresh state as the window's open event builds it at the clock's current
 // minute: the patrol reference is now, the tables come from the settings,
-// the program guards are the stored last-start texts and the watchdog's
-// guard is the stored last self-restart turned into its full minute.
-inline WMainState load_state(const FakeHost& host) {
+// the program guards are the stored last starts and the watchdog's guard is
+// the stored last self-restart, each turned into its full minute.
+// `handed` is the self-restart minute the previous run handed over.
+inline WMainState load_state(const FakeHost& host, const std::string& handed = std::string()) {
   WMainState s;
   const std::string now = rt::text_format(rt::clock_now(), "yyyymmddhhmm");
   s.is_dog_lastcha = now;
   for (int k = 1; k <= 4; ++k) s.is_dog_restar[k] = host.setting("Dog_system", "retime_" + std::to_string(k));
   s.ii_dog_cha = rt::text_to_long(host.setting("Dog_system", "intertime"));
-  s.is_dog_lasthhmm = self_restart_guard_at_load(host.setting("Dog_system", "lastrestartime"), now);
+  s.is_dog_lasthhmm = self_restart_guard_at_load(host.setting("Dog_system", "lastrestartime"), now, handed);
   for (int n = 1; n <= 8; ++n) {
     const std::string sec = "file_" + std::to_string(n);
     s.is_process[n] = host.setting("Moni_list", sec);
     for (int k = 1; k <= 4; ++k) s.is_process_restar[n][k] = host.setting(sec, "restart" + std::to_string(k));
-    s.is_process_lasthhmm[n] = host.setting(sec, "lasttime");
+    s.is_process_lasthhmm[n] = program_guard_at_load(host.setting(sec, "lasttime"));
   }
   return s;
 }

@@ -2,6 +2,7 @@
 // that records what the window would show, write and start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -175,19 +176,50 @@ TEST_F(EngineTick, PatrolStartsOnlyPresentProgramsThatAreNotRunning) {
   for (int n : {2, 5, 8}) EXPECT_EQ(s.is_process_lasthhmm[n], "202403050705") << "row " << n;
 }
 
-TEST_F(EngineTick, RestartTimeInAnEmptyOrMissingRowStillRecordsTheRow) {
+TEST_F(EngineTick, AStartThatDidNotHappenIsNotRecordedButNotRetriedInItsMinute) {
+  // Rows 3 and 4: restart times with an empty path and a missing file; row 5:
+  // a restart Windows refuses; row 6: a patrol start Windows refuses.
+  const std::string kRefused = "C:\\plant\\refused.exe";
+  const std::string kBroken = "C:\\plant\\broken.exe";
   s.ii_dog_cha = 5;
-  s.is_dog_lastcha = "202403050705";
+  s.is_dog_lastcha = "202403050655";
   s.is_process[3] = "";
   s.is_process[4] = kGone;
+  s.is_process[5] = kRefused;
+  s.is_process[6] = kBroken;
   s.is_process_restar[3][1] = "0705";
   s.is_process_restar[4][4] = "0705";
+  s.is_process_restar[5][2] = "0705";
+  s.is_process_restar[6][1] = "0705";
+  host.procs = {{kRefused, Proc::running}, {kBroken, Proc::stopped}};
+  host.refused = {kRefused, kBroken};
   tick_at(at(2024, 3, 5, 7, 5, 9));
-  EXPECT_TRUE(host.only("start").empty());
-  EXPECT_EQ(host.only("restart"), (std::vector<std::string>{"restart ", "restart " + kGone}));
-  EXPECT_EQ(host.setting("file_3", "lasttime"), "2024-03-05 07:05");
-  EXPECT_EQ(host.setting("file_4", "lasttime"), "2024-03-05 07:05");
-  EXPECT_EQ(host.only("label"), (std::vector<std::string>{"label 3 2024-03-05 07:05", "label 4 2024-03-05 07:05"}));
+  tick_at(at(2024, 3, 5, 7, 5, 39));
+  EXPECT_EQ(host.only("start"), (std::vector<std::string>{"start " + kBroken}));
+  EXPECT_EQ(host.only("restart"), (std::vector<std::string>{"restart ", "restart " + kGone, "restart " + kRefused}));
+  EXPECT_TRUE(host.only("label").empty());
+  for (int n : {3, 4, 5, 6}) {
+    EXPECT_EQ(host.setting("file_" + std::to_string(n), "lasttime"), "") << "row " << n;
+    EXPECT_EQ(s.is_process_lasthhmm[n], "202403050705") << "row " << n;
+  }
+}
+
+TEST_F(EngineTick, AProgramThatRunsAsItWasStartedIsNotStartedAgain) {
+  // A batch file runs as the interpreter: the task list never shows its
+  // name, but the process started for its row still runs.
+  const std::string kBatch = "C:\\plant\\feed.bat";
+  s.ii_dog_cha = 0;
+  s.is_dog_lastcha = "202403050700";
+  s.is_process[2] = kBatch;
+  host.procs = {{kBatch, Proc::stopped}};
+  host.unseen = {kBatch};
+  for (int m = 1; m <= 5; ++m) tick_at(at(2024, 3, 5, 7, m, 0));
+  EXPECT_EQ(host.only("start"), (std::vector<std::string>{"start " + kBatch}));
+  EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "find " + kBatch), 5);
+  // Once it has ended, the next patrol starts it again.
+  host.procs[kBatch] = Proc::stopped;
+  tick_at(at(2024, 3, 5, 7, 6, 0));
+  EXPECT_EQ(host.only("start").size(), 2u);
 }
 
 TEST_F(EngineTick, ProgramRestartsOnceInItsMinuteAndAgainEveryDay) {
@@ -287,6 +319,56 @@ TEST_F(EngineTick, SelfRestartEndsTheTickAndTheNewInstanceRestartsTheProgram) {
   EXPECT_TRUE(host.only("restart").empty());
 }
 
+TEST_F(EngineTick, OneSelfRestartPerMinuteAndOneProgramRestartWhenTheFileTakesNoWrite) {
+  Config cfg;
+  cfg.paths[1] = kPump;
+  cfg.restar[1][1] = "0705";
+  cfg.dog_restar[2] = "0705";
+  cfg.save(host);
+  host.procs = {{kPump, Proc::running}};
+  host.writes_fail = true;  // a read-only or locked settings file
+  clock.set(at(2024, 3, 5, 7, 4, 50));
+  s = load_state(host);
+  // A tick every second across 07:05; at a self-restart the application
+  // loads afresh, with the minute the old run hands over.
+  for (int sec = 50; sec < 60 + 70; ++sec) {
+    tick_at(at(2024, 3, 5, 7, 4 + sec / 60, sec % 60));
+    if (host.restart_requested) {
+      host.restart_requested = false;
+      s = load_state(host, s.is_dog_lasthhmm);
+    }
+  }
+  EXPECT_EQ(host.setting("Dog_system", "lastrestartime"), "");
+  EXPECT_EQ(host.only("application").size(), 1u);
+  // The program due in that minute is restarted once, by the new run.
+  EXPECT_EQ(host.only("restart"), (std::vector<std::string>{"restart " + kPump}));
+}
+
+TEST_F(EngineTick, AProgramStartedInTheMinuteOfASelfRestartIsNotStartedAgainByTheNewRun) {
+  // The patrol starts the program at 07:05, the self-restart of 07:05 ends
+  // that tick; the new run loads the program's last start of that very
+  // minute and leaves its restart time 0705 alone.
+  Config cfg;
+  cfg.paths[1] = kPump;
+  cfg.restar[1][1] = "0705";
+  cfg.dog_restar[1] = "0705";
+  cfg.interval = "0";
+  cfg.save(host);
+  host.procs = {{kPump, Proc::stopped}};
+  clock.set(at(2024, 3, 5, 7, 4, 50));
+  s = load_state(host);
+  tick_at(at(2024, 3, 5, 7, 5, 0));
+  ASSERT_EQ(host.only("start"), (std::vector<std::string>{"start " + kPump}));
+  ASSERT_TRUE(host.restart_requested);
+  WMainState fresh = load_state(host);
+  for (int sec : {1, 20, 40}) {
+    clock.set(at(2024, 3, 5, 7, 5, sec));
+    engine_tick(fresh, host);
+  }
+  EXPECT_TRUE(host.only("restart").empty());
+  EXPECT_EQ(host.only("start").size(), 1u);
+}
+
 TEST_F(EngineTick, RestartedWatchdogOpenedInItsMinuteWaitsForTheNextDay) {
   // The window opens at 03:00:20 after a self-restart at 03:00 (lastrestartime
   // "0300"): no second self-restart within 03:00, but one at 03:00 the next day.
@@ -359,5 +441,27 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* c = p.param.load; *c; ++c) name += (*c >= '0' && *c <= '9') ? *c : 'x';
       return name;
     });
+
+TEST(EngineLoadGuard, AHandedMinuteWinsOverTheFile) {
+  EXPECT_EQ(self_restart_guard_at_load("0300", "202405010305", "202405010305"), "202405010305");
+  EXPECT_EQ(self_restart_guard_at_load("", "202405010305", "202405010305"), "202405010305");
+  EXPECT_EQ(self_restart_guard_at_load("0300", "202405010305", ""), "202405010300");
+}
+
+TEST(ProgramLoadGuard, TurnsAStoredLastStartIntoItsMinute) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2024-05-01 03:00", "202405010300"},
+      {"2024-02-29 23:59", "202402292359"},
+      {"", ""},
+      {"2023-02-29 03:00", "2023-02-29 03:00"},  // no such day
+      {"2024-05-01 24:00", "2024-05-01 24:00"},
+      {"2024-05-01 3:00", "2024-05-01 3:00"},
+      {"2024/05/01 03:00", "2024/05/01 03:00"},
+      {" 2024-05-01 03:0", " 2024-05-01 03:0"},
+      {"2024-05-01 03:00 ", "2024-05-01 03:00 "},
+      {"2024-O5-01 03:00", "2024-O5-01 03:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(program_guard_at_load(c.first), c.second) << "'" << c.first << "'";
+}
 
 }  // namespace

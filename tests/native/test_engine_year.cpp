@@ -50,14 +50,16 @@ class YearHost : public FakeHost {
     procs[path] = Proc::stopped;
     down_since[row] = real;
   }
-  void start_program(const std::string& path) override {
-    FakeHost::start_program(path);
+  bool start_program(int n, const std::string& path) override {
+    const bool started = FakeHost::start_program(n, path);
     back_up(state->i);
+    return started;
   }
-  void restart_process(const std::string& path) override {
-    FakeHost::restart_process(path);
+  bool restart_process(int n, const std::string& path) override {
+    const bool started = FakeHost::restart_process(n, path);
     ++restarts[{state->i, wall}];
     back_up(state->i);
+    return started;
   }
   void application_restart() override {
     FakeHost::application_restart();
@@ -224,7 +226,9 @@ TEST(EngineYear, EveryRestartTimeActsOnceADayAndNothingRunningIsStartedTwice) {
 
   EXPECT_EQ(host.setting("file_2", "lasttime"), "2024-12-31 23:59");
   EXPECT_EQ(host.setting("file_5", "lasttime"), "2025-01-01 00:30");
-  EXPECT_EQ(host.setting("file_4", "lasttime"), "2024-12-31 09:00");
+  // A row without a path, or with a missing file, is never recorded as started.
+  EXPECT_EQ(host.setting("file_4", "lasttime"), "");
+  EXPECT_EQ(host.setting("file_6", "lasttime"), "");
   EXPECT_EQ(host.setting("Dog_system", "lastrestartime"), "0230");
 }
 

@@ -272,7 +272,8 @@ TEST_F(OpenEvent, StoredValuesLoadThroughTheScripts) {
   EXPECT_EQ(s.ii_dog_cha, 30);
   EXPECT_EQ(w.texts["st_sys_lastrestart_time"], "0300");
   EXPECT_EQ(w.texts["st_restart_5time"], "2024-05-01 03:00");
-  EXPECT_EQ(s.is_process_lasthhmm[5], "2024-05-01 03:00");
+  // Each guard holds the full minute of what it records.
+  EXPECT_EQ(s.is_process_lasthhmm[5], "202405010300");
   // The self-restart guard holds the full minute of today's 03:00, so the
   // watchdog does not restart itself again within it.
   EXPECT_EQ(s.is_dog_lasthhmm, "202405010300");
