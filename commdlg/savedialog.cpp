@@ -61,10 +61,13 @@ bool nvo_commdlg::savedialog() {
       pathname.clear();
       filename = path;
     }
-    // No extension typed: the dialog points its extension offset at the NUL
-    // that ends the path (some dialogs give 0 instead).
+    // The extension offset tells "no extension" by pointing at the NUL that
+    // ends the path or by 0, and dialogs differ in which of the two stands
+    // for a name that ends with a dot. Such a dot was typed on purpose (the
+    // user asked for a name without an extension), so it gets nothing added.
     const std::size_t ext_offset = ofn.nFileExtension;
-    if (!filename.empty() && (ext_offset == 0 || ext_offset >= path.size())) {
+    const bool no_extension_offset = ext_offset == 0 || ext_offset >= path.size();
+    if (!filename.empty() && no_extension_offset && filename.back() != '.') {
       // The pair selected when the dialog closed.
       const std::size_t element = static_cast<std::size_t>(ofn.nFilterIndex) * 2;
       if (element >= 2 && element <= extensions.size() && usable_extension(extensions[element - 1])) {
