@@ -48,6 +48,7 @@ bool nvo_commdlg::fontdialog() {
   bool chosen = ChooseFontA(&choosefont) != FALSE;
   if (chosen) {
     std::memcpy(&logfont, block, sizeof(LOGFONTA));
+    if (const auto& hook = test_hooks().after_font_dialog) hook(logfont);
     fonttype = static_cast<std::int16_t>(choosefont.nFontType);
     facename.assign(logfont.lfFaceName, strnlen(logfont.lfFaceName, sizeof logfont.lfFaceName));
     height = logfont.lfHeight;

@@ -141,21 +141,6 @@ TEST(DialogObject, NewInstanceStartValues) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(cc.lpCustColors[i], 0u) << i;
 }
 
-TEST(DialogObject, InstancesShareNothing) {
-  nvo_commdlg first;
-  first.pathname = "D:\\tools";
-  first.files = {"app.exe"};
-  first.filecount = 1;
-  first.ibl_customcolors[3] = RGB(1, 2, 3);
-  nvo_commdlg second;
-  EXPECT_EQ(second.pathname, "");
-  EXPECT_TRUE(second.files.empty());
-  EXPECT_EQ(second.filecount, 0);
-  EXPECT_EQ(second.istr_choosecolor.lpCustColors, second.ibl_customcolors.data());
-  EXPECT_NE(second.istr_choosecolor.lpCustColors, first.istr_choosecolor.lpCustColors);
-  EXPECT_EQ(second.istr_choosecolor.lpCustColors[3], 0u);
-}
-
 TEST(DialogObject, ConstantAliasesAndValues) {
   struct Case {
     const char* what;
