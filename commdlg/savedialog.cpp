@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "commdlg/dialog_library.h"
 #include "commdlg/file_dialog_blocks.h"
 #include "commdlg/nvo_commdlg.h"
 #include "runtime/rt_win.h"
@@ -50,7 +51,7 @@ bool nvo_commdlg::savedialog() {
   // The proposed name; a longer one is cut to its block, which ends with a NUL.
   copy_into_block(blocks.file, kFileBytes, filename);
 
-  if (commdlg::show_file_dialog(&GetSaveFileNameA, ofn)) {
+  if (commdlg::show_file_dialog(&commdlg::get_save_file_name, ofn)) {
     // The chosen full path; nothing is read past the block.
     const std::string path(blocks.file, strnlen(blocks.file, kFileBytes));
     const std::size_t offset = ofn.nFileOffset;
