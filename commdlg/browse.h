@@ -16,9 +16,8 @@ struct BrowseRow {
 };
 
 // The click: a fresh dialog object for this click alone. A chosen file's
-// path, or the field's own text when nothing was chosen, goes into the field
-// and the modified script runs. When the dialog could not get its memory
-// (a box told the user) or the window closed meanwhile (the timer keeps
-// running while the dialog is open, and a self-restart ends the window), the
-// row is left untouched.
+// path goes into the field and the modified script runs. When nothing was
+// chosen, when the dialog could not get its memory (a box told the user) or
+// when the window closed meanwhile (the timer keeps running while the dialog
+// is open, and a self-restart ends the window), the row is left as it is.
 void browse_clicked(const BrowseRow& row);

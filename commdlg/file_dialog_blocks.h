@@ -37,7 +37,7 @@ struct file_dialog_blocks {
   void release();
 };
 
-// Shows a file dialog (GetOpenFileNameA or GetSaveFileNameA) on ofn: the
+// Shows a file dialog (get_open_file_name or get_save_file_name) on ofn: the
 // test seam sees the record first, and the working directory is put back
 // afterwards, whatever the dialog did to it.
 BOOL show_file_dialog(BOOL(WINAPI* dialog)(LPOPENFILENAMEA), OPENFILENAMEA& ofn);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "commdlg/blob_text.h"
+#include "commdlg/dialog_library.h"
 #include "commdlg/nvo_commdlg.h"
 #include "runtime/rt_win.h"
 
@@ -45,9 +46,10 @@ bool nvo_commdlg::fontdialog() {
   choosefont.nSizeMin = sizemin;
   choosefont.nSizeMax = sizemax;
 
-  bool chosen = ChooseFontA(&choosefont) != FALSE;
+  bool chosen = commdlg::choose_font(&choosefont) != FALSE;
   if (chosen) {
     std::memcpy(&logfont, block, sizeof(LOGFONTA));
+    if (const auto& hook = test_hooks().after_font_dialog) hook(logfont);
     fonttype = static_cast<std::int16_t>(choosefont.nFontType);
     facename.assign(logfont.lfFaceName, strnlen(logfont.lfFaceName, sizeof logfont.lfFaceName));
     height = logfont.lfHeight;
@@ -76,7 +78,7 @@ bool nvo_commdlg::of_choosecolor(std::int32_t& al_rgbresult) {
   istr_choosecolor.lStructSize = sizeof(CHOOSECOLORA);
   istr_choosecolor.lpCustColors = ibl_customcolors.data();
   istr_choosecolor.rgbResult = static_cast<COLORREF>(al_rgbresult);
-  const bool ok = ChooseColorA(&istr_choosecolor) != FALSE;
+  const bool ok = commdlg::choose_color(&istr_choosecolor) != FALSE;
   al_rgbresult = static_cast<std::int32_t>(istr_choosecolor.rgbResult);
   return ok;
 }

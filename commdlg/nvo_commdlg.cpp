@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commdlg/dialog_library.h"
 #include "commdlg/file_dialog_blocks.h"
 #include "runtime/rt_win.h"
 
@@ -120,7 +121,7 @@ std::string nvo_commdlg::opendialog(const std::string& ls_initstr) {
   files.clear();
   filecount = 0;
 
-  if (commdlg::show_file_dialog(&GetOpenFileNameA, ofn)) {
+  if (commdlg::show_file_dialog(&commdlg::get_open_file_name, ofn)) {
     // One full path, or the directory and then each name; every string
     // ends with a NUL and a further NUL ends the list (the buffer was
     // zero-filled). Nothing is read past the buffer.

@@ -157,6 +157,12 @@ class nvo_commdlg {
     std::function<bool(UINT uflags, SIZE_T ubytes)> fail_alloc;
     // Sees the record of the open or save dialog just before it is shown.
     std::function<void(const OPENFILENAMEA&)> before_file_dialog;
+    // Sees, and may change, the font a confirmed font dialog wrote before
+    // it is read back (dialogs differ in the bytes they write).
+    std::function<void(LOGFONTA&)> after_font_dialog;
+    // Sees, and may change, each printer record read from the spooler before
+    // it is used (a spooler may report no status at all).
+    std::function<void(PRINTER_INFO_2A&)> after_printer_read;
   };
   static test_hooks_t& test_hooks();
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "commdlg/dialog_library.h"
 #include "commdlg/nvo_commdlg.h"
 #include "commdlg/print_blocks.h"
 
@@ -18,7 +19,7 @@ std::int16_t nvo_commdlg::of_pagesetup(HWND hwnd, std::int32_t& left, std::int32
   // printer. Margins and paper in hundredths of a millimetre; no initial or
   // minimum margins passed in.
   lstr_dlg.Flags = PSD_INHUNDREDTHSOFMILLIMETERS;
-  if (!PageSetupDlgA(&lstr_dlg)) {
+  if (!commdlg::page_setup_dialog(&lstr_dlg)) {
     commdlg::dialog_results leftovers(lstr_dlg.hDevMode, lstr_dlg.hDevNames);
     return -1;
   }

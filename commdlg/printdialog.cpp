@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "commdlg/blob_text.h"
+#include "commdlg/dialog_library.h"
 #include "commdlg/nvo_commdlg.h"
 #include "commdlg/print_blocks.h"
 #include "runtime/rt_profile.h"
@@ -145,7 +146,7 @@ bool nvo_commdlg::printdialog() {
   pd.nMinPage = static_cast<WORD>(minpage);
   pd.nMaxPage = static_cast<WORD>(maxpage);
   pd.nCopies = 0;
-  if (PrintDlgA(&pd) != 1) {
+  if (commdlg::print_dialog(&pd) != 1) {
     // A failed dialog may still have handed something back.
     commdlg::dialog_results leftovers(pd.hDevMode, pd.hDevNames, pd.hDC);
     return false;

@@ -58,6 +58,7 @@ class printer_info {
       if (GetPrinterA(printer, 2, size ? buffer_.data() : nullptr, size, &needed)) {
         if (buffer_.size() < sizeof info_) return false;
         std::memcpy(&info_, buffer_.data(), sizeof info_);
+        if (const auto& hook = nvo_commdlg::test_hooks().after_printer_read) hook(info_);
         return true;
       }
       if (needed <= size) return false;

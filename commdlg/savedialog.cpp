@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "commdlg/dialog_library.h"
 #include "commdlg/file_dialog_blocks.h"
 #include "commdlg/nvo_commdlg.h"
 #include "runtime/rt_win.h"
@@ -50,7 +51,7 @@ bool nvo_commdlg::savedialog() {
   // The proposed name; a longer one is cut to its block, which ends with a NUL.
   copy_into_block(blocks.file, kFileBytes, filename);
 
-  if (commdlg::show_file_dialog(&GetSaveFileNameA, ofn)) {
+  if (commdlg::show_file_dialog(&commdlg::get_save_file_name, ofn)) {
     // The chosen full path; nothing is read past the block.
     const std::string path(blocks.file, strnlen(blocks.file, kFileBytes));
     const std::size_t offset = ofn.nFileOffset;
@@ -61,10 +62,13 @@ bool nvo_commdlg::savedialog() {
       pathname.clear();
       filename = path;
     }
-    // No extension typed: the dialog points its extension offset at the NUL
-    // that ends the path (some dialogs give 0 instead).
+    // The extension offset tells "no extension" by pointing at the NUL that
+    // ends the path or by 0, and dialogs differ in which of the two stands
+    // for a name that ends with a dot. Such a dot was typed on purpose (the
+    // user asked for a name without an extension), so it gets nothing added.
     const std::size_t ext_offset = ofn.nFileExtension;
-    if (!filename.empty() && (ext_offset == 0 || ext_offset >= path.size())) {
+    const bool no_extension_offset = ext_offset == 0 || ext_offset >= path.size();
+    if (!filename.empty() && no_extension_offset && filename.back() != '.') {
       // The pair selected when the dialog closed.
       const std::size_t element = static_cast<std::size_t>(ofn.nFilterIndex) * 2;
       if (element >= 2 && element <= extensions.size() && usable_extension(extensions[element - 1])) {

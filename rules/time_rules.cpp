@@ -165,6 +165,11 @@ NullableText rela_aft_daytime(const NullableText& day_time, NullableLong aft_min
       days = floor32(minu_to_days) + 1;
       const std::int64_t past_midnight = minu - this_day_minu - (static_cast<std::int64_t>(days) - 1) * 1440;
       s_t2 = rela_aft_minute(std::string("0000"), static_cast<std::int32_t>(past_midnight));
+    } else if (minu == this_day_minu) {
+      // Ending on that midnight itself: it is the first minute of the next
+      // day. A time of day cannot hold 24:00, so the day is carried here.
+      days = 1;
+      s_t2 = std::string("0000");
     } else {
       s_t2 = rela_aft_minute(s_t1, aft_minu);
     }
@@ -177,7 +182,14 @@ NullableText rela_aft_daytime(const NullableText& day_time, NullableLong aft_min
     if (minu_to_days > 0) {
       days = -floor32(minu_to_days) - 1;
       const std::int64_t beyond = back - this_day_minu + (static_cast<std::int64_t>(days) + 1) * 1440;
-      s_t2 = rela_aft_minute(std::string("2359"), static_cast<std::int32_t>(1 - beyond));
+      if (beyond == 0) {
+        // Back by whole days past that midnight: the shift ends on a
+        // midnight, which starts the day after the one counted above.
+        days += 1;
+        s_t2 = std::string("0000");
+      } else {
+        s_t2 = rela_aft_minute(std::string("2359"), static_cast<std::int32_t>(1 - beyond));
+      }
     } else {
       s_t2 = rela_aft_minute(s_t1, aft_minu);
     }

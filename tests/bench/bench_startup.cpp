@@ -5,8 +5,16 @@
 //     the settings and started the timer);
 //   startup_vs_empty: that against an empty window program started the
 //     same way (target <= 1.5);
+//   controls_floor_s: a program that creates and shows the window's frame
+//     with the same 85 controls, texts and fonts, without settings, scripts
+//     or timer: what the window cannot do without;
+//   startup_vs_floor: startup_s against that floor (target <= 1.2);
 //   private_mb: the watchdog's private memory while it runs with eight
-//     rows whose programs run.
+//     rows whose programs run;
+//   empty_private_mb: the empty window's private memory, read the same way,
+//     which holds what the system itself puts into every process (under
+//     Wine a large share);
+//   private_vs_empty: private_mb against it (target <= 1.3).
 #include <windows.h>
 #include <psapi.h>
 
@@ -104,6 +112,19 @@ void stop(Started& s) {
   s.pi = {};
 }
 
+// The private memory of a running process, in MB; -1 when unknown.
+double private_mb_of(const Started& s) {
+  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  pmc.cb = sizeof pmc;
+  if (!s.pi.hProcess ||
+      !GetProcessMemoryInfo(s.pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc))
+    return -1;
+  // Windows counts the private bytes in both; some systems fill only one.
+  return static_cast<double>(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage) / (1024.0 * 1024.0);
+}
+
+double ratio(double a, double b) { return (a > 0 && b > 0) ? a / b : -1.0; }
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? -1 : v[v.size() / 2];
@@ -116,9 +137,11 @@ int main() {
   if (watchdog.empty()) watchdog = build_file(L"..\\app\\ostrevane.exe");
   std::wstring empty = build_file(L"bench\\empty_window.exe");
   if (empty.empty()) empty = module_dir() + L"\\empty_window.exe";
+  std::wstring floor = build_file(L"bench\\controls_floor.exe");
+  if (floor.empty()) floor = module_dir() + L"\\controls_floor.exe";
   std::wstring pump = pump_exe();
-  if (watchdog.empty() || !is_file(empty) || pump.empty()) {
-    std::fprintf(stderr, "bench_startup: the watchdog, the empty window or the fixture is not built\n");
+  if (watchdog.empty() || !is_file(empty) || !is_file(floor) || pump.empty()) {
+    std::fprintf(stderr, "bench_startup: the watchdog, the empty window, the floor or the fixture is not built\n");
     return 1;
   }
   fs::path folder = fs::temp_directory_path() / ("ostr bench " + std::to_string(GetCurrentProcessId()));
@@ -126,7 +149,7 @@ int main() {
 
   // The first round is a first start (no settings file: 44 keys are
   // written); the others load the file it left, as every later start does.
-  std::vector<double> watchdog_s, empty_s;
+  std::vector<double> watchdog_s, empty_s, floor_s;
   double first_start_s = -1;
   for (int round = 0; round < kRounds; ++round) {
     if (round == 0) fs::remove(folder / "velstrom.ini");
@@ -134,11 +157,14 @@ int main() {
     stop(a);
     Started b = start_and_wait(empty, folder.wstring(), L"Ostrevane empty", [](HWND) { return true; });
     stop(b);
+    Started c = start_and_wait(floor, folder.wstring(), L"Ostrevane floor", [](HWND) { return true; });
+    stop(c);
     if (round == 0)
       first_start_s = a.seconds;
     else if (a.seconds > 0)
       watchdog_s.push_back(a.seconds);
     if (b.seconds > 0) empty_s.push_back(b.seconds);
+    if (c.seconds > 0) floor_s.push_back(c.seconds);
   }
 
   // Eight rows whose programs run: the memory is read while the watchdog
@@ -161,23 +187,26 @@ int main() {
   }
   Started m = start_and_wait(watchdog, folder.wstring(), L"Ostrevane V1.0", clock_shown);
   Sleep(3000);
-  double private_mb = -1;
-  PROCESS_MEMORY_COUNTERS_EX pmc{};
-  pmc.cb = sizeof pmc;
-  if (m.pi.hProcess &&
-      GetProcessMemoryInfo(m.pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc))
-    // Windows counts the private bytes in both; some systems fill only one.
-    private_mb = static_cast<double>(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage) / (1024.0 * 1024.0);
+  const double private_mb = private_mb_of(m);
   stop(m);
+  // The empty window, read after the same wait.
+  Started e = start_and_wait(empty, folder.wstring(), L"Ostrevane empty", [](HWND) { return true; });
+  Sleep(3000);
+  const double empty_private_mb = private_mb_of(e);
+  stop(e);
   for (const auto& image : images) kill_all(image);
   std::error_code ec;
   fs::remove_all(folder, ec);
 
-  double ws = median(watchdog_s), es = median(empty_s);
+  double ws = median(watchdog_s), es = median(empty_s), cs = median(floor_s);
   std::printf("startup_s: %.3f\n", ws);
   std::printf("first_startup_s: %.3f\n", first_start_s);
   std::printf("empty_window_startup_s: %.3f\n", es);
-  std::printf("startup_vs_empty: %.2f\n", (ws > 0 && es > 0) ? ws / es : -1.0);
+  std::printf("startup_vs_empty: %.2f\n", ratio(ws, es));
+  std::printf("controls_floor_s: %.3f\n", cs);
+  std::printf("startup_vs_floor: %.2f\n", ratio(ws, cs));
   std::printf("private_mb: %.1f\n", private_mb);
+  std::printf("empty_private_mb: %.1f\n", empty_private_mb);
+  std::printf("private_vs_empty: %.2f\n", ratio(private_mb, empty_private_mb));
   return 0;
 }

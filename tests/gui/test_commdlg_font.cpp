@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ using guitest::DialogDriver;
 // The font dialog's controls.
 constexpr int kFaceCombo = 0x470;   // cmb1
 constexpr int kStyleCombo = 0x471;  // cmb2
+constexpr int kSizeCombo = 0x472;   // cmb3
 constexpr int kColourCombo = 0x473; // cmb4
 constexpr int kStrikeOut = 0x410;   // chx1
 constexpr int kUnderline = 0x411;   // chx2
@@ -68,16 +70,31 @@ DialogDriver::Action look_then(FontShown& shown, DialogDriver::Action then) {
 TEST(FontDialog, OkWithTheDefaults) {
   nvo_commdlg dlg;
   dlg.rgbcolors = 255;
-  DialogDriver driver({guitest::press(IDOK)});
+  FontShown shown;
+  std::string size_shown;
+  DialogDriver driver({look_then(shown, [&size_shown](HWND d) {
+    size_shown = text_of(d, kSizeCombo);
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+  })});
   EXPECT_TRUE(dlg.fontdialog());
   ASSERT_FALSE(driver.timed_out());
   ASSERT_EQ(driver.seen().size(), 1u);
   // CF_FORCEFONTEXIST | CF_BOTH | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT, kept.
   EXPECT_EQ(dlg.flags, 65859);
-  EXPECT_FALSE(dlg.facename.empty());
-  EXPECT_NE(dlg.height, 0);
-  EXPECT_GT(dlg.weight, 0);
-  EXPECT_FALSE(dlg.italic);
+  // The font comes back as the dialog showed it.
+  ASSERT_FALSE(shown.face.empty());
+  EXPECT_EQ(dlg.facename, shown.face);
+  const int points = std::atoi(size_shown.c_str());
+  ASSERT_GT(points, 0) << size_shown;
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(dlg.height, -MulDiv(points, dpi, 72)) << size_shown << " points";
+  const bool bold = shown.style.find("Bold") != std::string::npos;
+  EXPECT_EQ(dlg.weight, bold ? FW_BOLD : FW_NORMAL) << shown.style;
+  EXPECT_EQ(dlg.italic, shown.style.find("Italic") != std::string::npos) << shown.style;
+  EXPECT_EQ(dlg.underline, shown.underline);
+  EXPECT_EQ(dlg.strikeout, shown.strikeout);
   EXPECT_FALSE(dlg.underline);
   EXPECT_FALSE(dlg.strikeout);
   EXPECT_EQ(dlg.rgbcolors, 255);
@@ -135,6 +152,39 @@ TEST(FontDialog, ChangedStyleAndUnderlineComeBack) {
   EXPECT_FALSE(dlg.strikeout);
   EXPECT_TRUE(dlg.fonttype & nvo_commdlg::bold_fonttype) << dlg.fonttype;
   EXPECT_TRUE(dlg.fonttype & nvo_commdlg::italic_fonttype) << dlg.fonttype;
+}
+
+// Dialogs write 255 or 1 for a set attribute; any byte but 0 counts as set,
+// as it does for the font itself.
+TEST(FontDialog, AnyNonZeroAttributeByteCountsAsSet) {
+  struct Case {
+    BYTE italic, underline, strikeout;
+    bool italic_set, underline_set, strikeout_set;
+  };
+  const Case cases[] = {
+      {255, 1, 1, true, true, true},
+      {1, 255, 255, true, true, true},
+      {0x80, 2, 0x7F, true, true, true},
+      {0, 0, 0, false, false, false},
+      {1, 0, 255, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.italic) + " " + std::to_string(c.underline) + " " + std::to_string(c.strikeout));
+    nvo_commdlg::test_hooks().after_font_dialog = [&c](LOGFONTA& lf) {
+      lf.lfItalic = c.italic;
+      lf.lfUnderline = c.underline;
+      lf.lfStrikeOut = c.strikeout;
+    };
+    nvo_commdlg dlg;
+    DialogDriver driver({guitest::press(IDOK)});
+    const bool chosen = dlg.fontdialog();
+    nvo_commdlg::test_hooks().after_font_dialog = nullptr;
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(dlg.italic, c.italic_set);
+    EXPECT_EQ(dlg.underline, c.underline_set);
+    EXPECT_EQ(dlg.strikeout, c.strikeout_set);
+  }
 }
 
 TEST(FontDialog, TheColourPickedIsNotCopied) {
@@ -304,14 +354,30 @@ TEST(ColourDialog, CustomColoursLastAsLongAsTheObject) {
   }
   EXPECT_EQ(dlg.istr_choosecolor.lpCustColors, dlg.ibl_customcolors.data());
   EXPECT_EQ(std::vector<COLORREF>(dlg.ibl_customcolors.begin(), dlg.ibl_customcolors.end()), kept);
-  // Another object starts with black custom colours, and what it defines
-  // stays its own.
+  // Another object, made while the first still lives, starts with black
+  // custom colours: instances share no state. What it defines stays its own,
+  // and the first object's colours do not reach it.
   nvo_commdlg other;
   for (COLORREF c : other.ibl_customcolors) EXPECT_EQ(c, 0u);
+  EXPECT_EQ(other.istr_choosecolor.lpCustColors, other.ibl_customcolors.data());
   {
     DialogDriver driver({pick_colour(1, 2, 3, true)});
     std::int32_t third = 0;
     ASSERT_TRUE(other.of_choosecolor(third));
+  }
+  EXPECT_EQ(std::vector<COLORREF>(dlg.ibl_customcolors.begin(), dlg.ibl_customcolors.end()), kept);
+  int own = 0, foreign = 0;
+  for (COLORREF c : other.ibl_customcolors) {
+    own += c == RGB(1, 2, 3);
+    foreign += c == RGB(10, 20, 30);
+  }
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(foreign, 0);
+  // The first object's next dialog is handed its own colours again.
+  {
+    DialogDriver driver({guitest::press(IDCANCEL)});
+    std::int32_t fourth = 0;
+    EXPECT_FALSE(dlg.of_choosecolor(fourth));
   }
   EXPECT_EQ(std::vector<COLORREF>(dlg.ibl_customcolors.begin(), dlg.ibl_customcolors.end()), kept);
 }

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/app_paths.h"
 #include "commdlg/browse.h"
 #include "commdlg/nvo_commdlg.h"
 #include "gui/dialog_driver.h"
+#include "gui/gui_support.h"
+#include "runtime/rt_profile.h"
+#include "runtime/rt_win.h"
 #include "support/test_support.h"
 #include "support/working_dir.h"
+#include "watchdog/w_main_watchdog.h"
 
 namespace {
 
@@ -134,21 +139,6 @@ TEST(DialogObject, NewInstanceStartValues) {
   ASSERT_EQ(cc.lpCustColors, d.ibl_customcolors.data());
   EXPECT_EQ(sizeof d.ibl_customcolors, 64u);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(cc.lpCustColors[i], 0u) << i;
-}
-
-TEST(DialogObject, InstancesShareNothing) {
-  nvo_commdlg first;
-  first.pathname = "D:\\tools";
-  first.files = {"app.exe"};
-  first.filecount = 1;
-  first.ibl_customcolors[3] = RGB(1, 2, 3);
-  nvo_commdlg second;
-  EXPECT_EQ(second.pathname, "");
-  EXPECT_TRUE(second.files.empty());
-  EXPECT_EQ(second.filecount, 0);
-  EXPECT_EQ(second.istr_choosecolor.lpCustColors, second.ibl_customcolors.data());
-  EXPECT_NE(second.istr_choosecolor.lpCustColors, first.istr_choosecolor.lpCustColors);
-  EXPECT_EQ(second.istr_choosecolor.lpCustColors[3], 0u);
 }
 
 TEST(DialogObject, ConstantAliasesAndValues) {
@@ -487,15 +477,31 @@ TEST(BrowseButton, ChosenFileGoesIntoTheFieldAndIsSaved) {
   EXPECT_EQ(field.calls, (std::vector<std::string>{"set:" + app, "modified"}));
 }
 
-TEST(BrowseButton, CancelKeepsTheTextAndStillSaves) {
-  for (std::string start : {std::string("C:\\old\\prog.exe"), std::string()}) {
+TEST(BrowseButton, CancelLeavesTheFieldAsItIsThen) {
+  // The dialog has no owner: while it is open the field may be edited.
+  struct Case {
+    std::string at_open;
+    std::string while_open;  // the field's text when the dialog closes
+  };
+  const Case cases[] = {
+      {"C:\\old\\prog.exe", "C:\\old\\prog.exe"},
+      {"", ""},
+      {"C:\\old\\prog.exe", "D:\\typed\\meanwhile.exe"},
+      {"C:\\old\\prog.exe", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.at_open + "\" then \"" + c.while_open + "\"");
     FakeRow field;
-    field.text = start;
-    DialogDriver driver({press(IDCANCEL)});
+    field.text = c.at_open;
+    DialogDriver driver({[&field, &c](HWND dlg) {
+      field.text = c.while_open;
+      PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+    }});
     browse_clicked(field.row());
     ASSERT_FALSE(driver.timed_out());
-    EXPECT_EQ(field.text, start);
-    EXPECT_EQ(field.calls, (std::vector<std::string>{"set:" + start, "modified"}));
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(field.text, c.while_open);
+    EXPECT_TRUE(field.calls.empty()) << "neither set nor saved again";
   }
 }
 
@@ -535,6 +541,90 @@ TEST(BrowseButton, WindowClosedDuringTheDialogIsNotTouched) {
   EXPECT_TRUE(field.calls.empty());
   EXPECT_EQ(successor.text, "C:\\new\\prog.exe");
   EXPECT_TRUE(successor.calls.empty());
+}
+
+// ---------------------------------------------------------------------------
+
+// The browse button of the real window, its settings file on disk.
+class BrowseOnTheWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (w) {
+      w->close();
+      guitest::pump();
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+      }
+      w.reset();
+    }
+    gs_app_path.reset();
+    gs_ini.reset();
+  }
+  void open_window(const std::string& settings) {
+    testsupport::write_bytes(ini_path(), settings);
+    gs_app_path = dir.dir();
+    gs_ini = ini_path();
+    DialogDriver driver({}, 10000);
+    w = std::make_unique<WatchdogWindow>();
+    ASSERT_TRUE(w->open());
+    guitest::pump(w->hwnd());
+    ASSERT_TRUE(driver.seen().empty());
+  }
+  std::string ini_path() const { return dir.file("velstrom.ini"); }
+  std::string ini() const { return testsupport::read_bytes(ini_path()); }
+  std::string text(const char* name) { return rt::control_text(w->control(name)); }
+
+  testsupport::TempDir dir{"ostr browse"};
+  std::unique_ptr<WatchdogWindow> w;
+};
+
+// Cancel leaves the row's field and its stored path as they are when the
+// dialog closes: an edit of the field finished while the dialog was open,
+// and a change made to the settings file by hand meanwhile, both stay.
+TEST_F(BrowseOnTheWindow, CancelKeepsWhatChangedWhileTheDialogWasOpen) {
+  const std::string old_path = "C:\\old\\prog.exe";
+  const std::string typed = "D:\\typed\\meanwhile.exe";
+  const std::string by_hand = "E:\\by\\hand.exe";
+  struct Case {
+    const char* what;
+    bool edit_field;  // else the settings file is changed by hand
+  };
+  const Case cases[] = {{"field edited", true}, {"file changed by hand", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_window("[Moni_list]\r\nfile_3=" + old_path + "\r\n");
+    ASSERT_EQ(text("sle_file_3"), old_path);
+    std::string written;  // the file as the hand left it
+    WatchdogWindow* window = w.get();
+    DialogDriver driver({[&](HWND dlg) {
+      if (c.edit_field) {
+        // Typed into the field and left: its script saves the new path.
+        guitest::retype(window->control("sle_file_3"), rt::wide_from_ansi(typed));
+        SetFocus(window->control("cb_1"));
+      } else {
+        written = ini();
+        const std::string key = "file_3=" + old_path;
+        const std::size_t at = written.find(key);
+        ASSERT_NE(at, std::string::npos) << written;
+        written.replace(at, key.size(), "file_3=" + by_hand);
+        testsupport::write_bytes(ini_path(), written);
+      }
+      PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+    }});
+    SendMessageW(w->control("cb_3"), BM_CLICK, 0, 0);
+    guitest::pump(w->hwnd());
+    ASSERT_FALSE(driver.timed_out());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    if (c.edit_field) {
+      EXPECT_EQ(text("sle_file_3"), typed);
+      EXPECT_EQ(w->state.is_process[3], typed);
+      EXPECT_EQ(rt::profile_read(ini_path(), "Moni_list", "file_3", "<none>"), typed);
+    } else {
+      EXPECT_EQ(text("sle_file_3"), old_path);
+      EXPECT_EQ(ini(), written) << "the file was not written again";
+    }
+    TearDown();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -328,18 +330,46 @@ TEST_F(PageSetup, ConfirmedChoiceBecomesTheDefaultPrintersSettings) {
   EXPECT_EQ(handed.records.front().dmFields, 0x1FFFFFFFu) << "the dialog's whole record";
 }
 
+// A margin field's text, in millimetres, as hundredths of a millimetre; -1
+// when it holds no number.
+std::int32_t shown_margin(HWND dlg, int id) {
+  const std::string text = item_text(dlg, id);
+  char* end = nullptr;
+  const double mm = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return -1;
+  return static_cast<std::int32_t>(std::lround(mm * 100.0));
+}
+
 TEST_F(PageSetup, ConfirmedUnchangedKeepsTheSettingsAndTheDefault) {
   const std::uint16_t orientation_before = read_orientation(kPdf);
   const printertest::paper paper_before = read_paper(kPdf);
   printertest::handed_records handed;
   nvo_commdlg d;
   std::int32_t left = 1, right = 2, top = 3, bottom = 4;
-  DialogDriver driver({press(IDOK)});
+  // The margins the dialog shows when it opens.
+  std::int32_t shown_left = -1, shown_right = -1, shown_top = -1, shown_bottom = -1;
+  DialogDriver driver({[&](HWND dlg) {
+    shown_left = shown_margin(dlg, kLeftMargin);
+    shown_right = shown_margin(dlg, kRightMargin);
+    shown_top = shown_margin(dlg, kTopMargin);
+    shown_bottom = shown_margin(dlg, kBottomMargin);
+    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+  }});
   ASSERT_EQ(d.of_pagesetup(nullptr, left, right, top, bottom), 1);
   EXPECT_FALSE(driver.timed_out());
-  EXPECT_GT(left, 0);
-  EXPECT_GT(bottom, 0);
-  EXPECT_EQ(handed.records.size(), 1u) << "written back, every field marked";
+  ASSERT_GT(shown_left, 0);
+  ASSERT_GT(shown_top, 0);
+  EXPECT_EQ(left, shown_left);
+  EXPECT_EQ(right, shown_right);
+  EXPECT_EQ(top, shown_top);
+  EXPECT_EQ(bottom, shown_bottom);
+  // Written back, every field marked: the default printer's own settings.
+  ASSERT_EQ(handed.records.size(), 1u);
+  const DEVMODEA& dm = handed.records.front();
+  EXPECT_EQ(dm.dmFields, 0x1FFFFFFFu);
+  EXPECT_STREQ(reinterpret_cast<const char*>(dm.dmDeviceName), kPdf);
+  EXPECT_EQ(dm.dmPaperSize, paper_before.size);
+  EXPECT_EQ(dm.dmOrientation, orientation_before);
   EXPECT_EQ(read_orientation(kPdf), orientation_before);
   EXPECT_EQ(read_paper(kPdf), paper_before);
   EXPECT_EQ(printertest::default_printer(), kPdf);

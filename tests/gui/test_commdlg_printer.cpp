@@ -62,23 +62,75 @@ paper listed_paper(const char* printer, std::int16_t number) {
 
 class PrinterSettings : public printertest::CupsPrinters {};
 
+// What the spooler itself reports for a printer (its PRINTER_INFO_2).
+struct SpoolerInfo {
+  std::string driver, port;
+  std::int32_t status = -1;
+};
+
+SpoolerInfo spooler_info(const char* printer) {
+  SpoolerInfo info;
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+  if (!OpenPrinterA(const_cast<LPSTR>(printer), &h, &defaults)) return info;
+  DWORD need = 0;
+  GetPrinterA(h, 2, nullptr, 0, &need);
+  std::vector<BYTE> buf(need);
+  if (need >= sizeof(PRINTER_INFO_2A) && GetPrinterA(h, 2, buf.data(), need, &need)) {
+    const auto* pi = reinterpret_cast<const PRINTER_INFO_2A*>(buf.data());
+    info.driver = pi->pDriverName ? pi->pDriverName : "";
+    info.port = pi->pPortName ? pi->pPortName : "";
+    info.status = static_cast<std::int32_t>(pi->Status);
+  }
+  ClosePrinter(h);
+  return info;
+}
+
 TEST_F(PrinterSettings, DriverPortAndStatusOfEachQueue) {
   for (const char* name : {kPdf, kRaw}) {
     SCOPED_TRACE(name);
+    const SpoolerInfo spooler = spooler_info(name);
+    ASSERT_FALSE(spooler.driver.empty());
     nvo_commdlg d;
     printer_value out;
     std::int16_t size = 11, width = 22, length = 33;
     ASSERT_EQ(d.of_printer(name, 1, out, size, width, length), 1);
     // Wine names the driver of a CUPS queue after the queue.
     EXPECT_EQ(std::get<std::string>(out), name);
+    EXPECT_EQ(std::get<std::string>(out), spooler.driver);
     ASSERT_EQ(d.of_printer(name, 2, out, size, width, length), 1);
     EXPECT_EQ(std::get<std::string>(out), std::string("CUPS:") + name);
+    EXPECT_EQ(std::get<std::string>(out), spooler.port);
+    // The status word as the spooler has it.
+    out = std::string("before");
     ASSERT_EQ(d.of_printer(name, 3, out, size, width, length), 1);
-    EXPECT_TRUE(std::holds_alternative<std::int32_t>(out));
+    ASSERT_TRUE(std::holds_alternative<std::int32_t>(out));
+    EXPECT_EQ(std::get<std::int32_t>(out), spooler.status);
     EXPECT_EQ(size, 11);
     EXPECT_EQ(width, 22);
     EXPECT_EQ(length, 33);
   }
+}
+
+// Wine's spooler reports the status word 0 for every queue: a paused queue
+// out of paper is given a status of its own, to tell the status word from
+// the other words of the record.
+TEST_F(PrinterSettings, StatusWordIsTheSpoolersOwn) {
+  const DWORD status = PRINTER_STATUS_PAUSED | PRINTER_STATUS_PAPER_OUT;
+  const std::int32_t attributes = read_attributes(kPdf);
+  nvo_commdlg::test_hooks().after_printer_read = [status](PRINTER_INFO_2A& info) { info.Status = status; };
+  nvo_commdlg d;
+  printer_value out;
+  std::int16_t size = 0, width = 0, length = 0;
+  const std::int16_t rc_status = d.of_printer(kPdf, 3, out, size, width, length);
+  const printer_value status_out = out;
+  const std::int16_t rc_attributes = d.of_printer(kPdf, 4, out, size, width, length);
+  nvo_commdlg::test_hooks().after_printer_read = nullptr;
+  ASSERT_EQ(rc_status, 1);
+  ASSERT_TRUE(std::holds_alternative<std::int32_t>(status_out));
+  EXPECT_EQ(std::get<std::int32_t>(status_out), static_cast<std::int32_t>(status));
+  ASSERT_EQ(rc_attributes, 1);
+  EXPECT_EQ(std::get<std::int32_t>(out), attributes) << "the attribute word is not the status";
 }
 
 TEST_F(PrinterSettings, DefaultBitFollowsTheDefaultPrinter) {
@@ -239,11 +291,22 @@ TEST_F(PrinterSettings, OtherCommandsWriteTheSettingsBackUnchanged) {
   ASSERT_EQ(d.of_setpapersize(kPdf, nvo_commdlg::dmpaper_letter, 0, 0), 1);
   ASSERT_EQ(set_orientation(kPdf, std::uint16_t{nvo_commdlg::dmorient_landscape}), 1);
   const paper before = read_paper(kPdf);
+  const DEVMODEA settings = printertest::public_devmode(kPdf);
   for (std::int16_t command : {0, 8, 104}) {
     SCOPED_TRACE(command);
     printer_value out = std::string("kept");
     std::int16_t size = 11, width = 22, length = 33;
+    handed_records handed;
     EXPECT_EQ(d.of_printer(kPdf, command, out, size, width, length), 1);
+    // One write, of the settings as they were: nothing marked anew.
+    ASSERT_EQ(handed.records.size(), 1u) << "the settings are written back";
+    const DEVMODEA& dm = handed.records.front();
+    EXPECT_STREQ(reinterpret_cast<const char*>(dm.dmDeviceName), reinterpret_cast<const char*>(settings.dmDeviceName));
+    EXPECT_EQ(dm.dmFields, settings.dmFields);
+    EXPECT_EQ(dm.dmPaperSize, before.size);
+    EXPECT_EQ(dm.dmPaperWidth, before.width);
+    EXPECT_EQ(dm.dmPaperLength, before.length);
+    EXPECT_EQ(dm.dmOrientation, nvo_commdlg::dmorient_landscape);
     EXPECT_EQ(std::get<std::string>(out), "kept");
     EXPECT_EQ(size, 11);
     EXPECT_EQ(read_paper(kPdf), before);

@@ -131,6 +131,7 @@ TEST(SaveDialog, TypedNamesAndTheDefaultExtension) {
       {kTwoTypes, 1, "report", "report.txt"},  // no extension typed: the type's
       {kTwoTypes, 1, "notes.log", "notes.log"},  // an extension of its own
       {kTwoTypes, 1, "archive.tar.gz", "archive.tar.gz"},
+      {kTwoTypes, 1, "report.", "report."},  // a name ending with a dot: as typed
       {kTwoTypes, 2, "report", "report"},  // "*.*" names no extension to add
       {"Logs\t*.log;*.txt", 1, "report", "report"},  // nor do two patterns
       {"", 1, "plain", "plain"},  // no file types at all

@@ -233,11 +233,19 @@ TEST(TimeRules, RelaAftDaytime) {
       {"202401011200", -721, "202312312359"},
       {"202403010000", -1, "202402292359"},
       {"202401011200", -1440, "202312311200"},
-      // Ending on the midnight after the start, or on a midnight a whole day
-      // before the start's own: the time is held at the end of the day.
-      {"202401011200", 720, "202401012359"},
-      {"202401010000", 1440, "202401022359"},
-      {"202401011200", -2160, "202312302359"},
+      // Ending exactly on a midnight: the first minute of the day it starts,
+      // forward onto the midnight after the start, or back by whole days
+      // past the start's own midnight.
+      {"202401011200", 720, "202401020000"},
+      {"202401010000", 1440, "202401020000"},
+      {"202401012359", 1, "202401020000"},
+      {"202412311200", 720, "202501010000"},
+      {"202402281200", 720, "202402290000"},
+      {"202401011200", -2160, "202312310000"},
+      {"202401010000", -1440, "202312310000"},
+      {"202401010000", -2880, "202312300000"},
+      {"202403011200", -2160, "202402290000"},
+      {"202401010000", 2880, "202401030000"},
       // Shifts of more than 32767 days are exact.
       {"202401011200", 32768 * 1440, "211309191200"},
       {"202401011200", -40000 * 1440 - 30, "191406271130"},
@@ -262,32 +270,23 @@ TEST(TimeRules, RelaAftDaytime) {
   }
 }
 
-// Away from the two day-edge cases, shifting and measuring agree: the
+// Shifting and measuring agree, also where a shift ends on a midnight: the
 // minutes between a date-time and its shift are the shift, and shifting back
 // returns to the start.
 TEST(TimeRules, ShiftAndDistanceAgree) {
-  // Whether shifting from dt ends on the midnight after its day, or on a
-  // midnight a whole number of days before its day's own.
-  auto on_day_edge = [](const std::string& dt, std::int32_t shift) {
-    const std::int32_t minute_of_day = std::stoi(dt.substr(8, 2)) * 60 + std::stoi(dt.substr(10, 2));
-    return shift == 1440 - minute_of_day ||
-           (shift < 0 && -shift > minute_of_day && (-shift - minute_of_day) % 1440 == 0);
-  };
   const char* starts[] = {"202401010000", "202401011200", "202402282330", "202312312359", "202403010001",
                           "209912311159"};
-  const std::int32_t shifts[] = {-100000, -5000, -1441, -1440, -1439, -61, -1, 1, 59, 1439, 1441, 2879, 525600};
+  const std::int32_t shifts[] = {-100000, -5000, -2880, -2160, -1441, -1440, -1439, -720, -61, -1,
+                                 1,       59,    720,   1439,  1440,  1441,  2879,  2880, 525600};
   for (const char* start : starts) {
     const std::string s = start;
     for (std::int32_t shift : shifts) {
-      if (on_day_edge(s, shift)) continue;
       SCOPED_TRACE(s + " + " + std::to_string(shift));
       const NullableText moved = rela_aft_daytime(s, shift);
       ASSERT_TRUE(moved.has_value());
       ASSERT_EQ(moved->size(), 12u);
       EXPECT_EQ(day_time_after(s, moved), shift < 0 ? -shift : shift);
-      if (!on_day_edge(*moved, -shift)) {
-        EXPECT_EQ(rela_aft_daytime(moved, -shift), s);
-      }
+      EXPECT_EQ(rela_aft_daytime(moved, -shift), s);
     }
   }
 }
