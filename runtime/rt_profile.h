@@ -7,13 +7,14 @@
 // used as it is. Section, key and value texts are byte strings in the ANSI
 // code page, as everywhere in the program.
 //
-// Encodings: a file starting with the UTF-16 little-endian byte-order mark
-// is read and written in UTF-16 LE; its texts are converted to and from the
-// ANSI code page at this module's edge (on Windows the system's ANSI code
-// page; elsewhere the byte strings are taken as Latin-1, one byte for each
-// character up to U+00FF, and a character beyond it reads as '?'). Any other
-// file is taken as bytes, a UTF-8 byte-order mark included, and its values
-// come back byte for byte.
+// Encodings, as the Windows profile functions take them: a file starting
+// with the UTF-16 little-endian byte-order mark is read and written in
+// UTF-16 LE, one starting with the UTF-8 mark in UTF-8; the texts of both
+// are converted to and from the ANSI code page at this module's edge (on
+// Windows the system's ANSI code page; elsewhere the byte strings are taken
+// as Latin-1, one byte for each character up to U+00FF, and a character
+// beyond it reads as '?'). Any other file is taken as bytes in the ANSI code
+// page, and its values come back byte for byte.
 //
 // Every other line of the file is kept byte for byte (or unit for unit in a
 // UTF-16 file); a write replaces the file as a whole through one temporary

@@ -229,6 +229,7 @@ TEST_F(SettingsBoxes, PatrolStartsAProgramWhileABoxOfTheLoadingIsOpen) {
   DeleteFileW(program.c_str());  // fails while it runs; the sweeper ends it first
   ASSERT_EQ(load_boxes.size(), 1u);
   EXPECT_EQ(load_boxes[0].text, "2500" + std::string(reason_not_time));
+  EXPECT_EQ(load_boxes[0].owner, w->hwnd()) << "owned by the main window, though it is not shown yet";
   EXPECT_FALSE(driver_timed_out);
   EXPECT_TRUE(wt.started_while_open) << "the patrol ran while the box was open";
   EXPECT_EQ(rt::profile_read(ini_utf8, "file_1", "lasttime", "").substr(0, 11), "2024-03-05 ");

@@ -392,8 +392,9 @@ TEST_F(Profile, EncodingsAreReadAndWrittenInTheirOwnForm) {
        "D:\\\xE9t\xE9", utf16(u"[a]\r\nk=\u4E2D1\r\nj=D:\\\u00E9t\u00E9\r\n"), "k", "?1"},
       {"UTF-16: an odd last byte stays last", utf16(u"[a]\r\nk=1\r\n") + "x", "a", "k", "2",
        utf16(u"[a]\r\nk=2\r\n") + "x", "k", "1"},
-      {"UTF-8 with its mark stays UTF-8, bytes as they are", "\xEF\xBB\xBF[a]\r\nk=caf\xC3\xA9\r\n", "a", "j",
-       "\xE4\xB8\xAD", "\xEF\xBB\xBF[a]\r\nk=caf\xC3\xA9\r\nj=\xE4\xB8\xAD\r\n", "k", "caf\xC3\xA9"},
+      {"UTF-8 with its mark stays UTF-8", "\xEF\xBB\xBF; \xE4\xB8\xAD\r\n[a]\r\nk=caf\xC3\xA9\r\n", "a", "j",
+       "D:\\\xE9t\xE9", "\xEF\xBB\xBF; \xE4\xB8\xAD\r\n[a]\r\nk=caf\xC3\xA9\r\nj=D:\\\xC3\xA9t\xC3\xA9\r\n", "k",
+       "caf\xE9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

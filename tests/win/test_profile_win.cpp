@@ -183,39 +183,60 @@ std::wstring wide_of(const std::string& utf8) {
 
 }  // namespace
 
-TEST(ProfileWin, UnicodeFileAgainstTheWindowsFunctions) {
-  TempDir dir("ostr-profile-win");
-  const std::string ini = dir.file("velstrom.ini");
-  // As the system's editor saves "Unicode": a comment the ANSI code page
-  // cannot hold, a path it can (é), a key of the system's own.
+TEST(ProfileWin, UnicodeFilesAgainstTheWindowsFunctions) {
+  struct Encoding {
+    const char* what;
+    std::string (*bytes)(const std::wstring&);
+  };
+  const Encoding encodings[] = {
+      {"UTF-16 LE with its mark, as the system's editor saves \"Unicode\"", utf16_bytes},
+      {"UTF-8 with its mark", [](const std::wstring& t) {
+         int n = WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), nullptr, 0, nullptr, nullptr);
+         std::string out(static_cast<std::size_t>(n), '\0');
+         WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), &out[0], n, nullptr, nullptr);
+         return "\xEF\xBB\xBF" + out;
+       }},
+  };
+  // A comment the ANSI code page cannot hold, a path it can (é), keys of
+  // the system's own.
   const std::wstring comment = L"; \x8BBE\x7F6E\x6587\x4EF6 \x4E2D\x6587\r\n";
   const std::string ansi_path = std::string("C:\\Caf") + "\xE9" + "\\pump.exe";  // code page 1252
-  write_bytes(ini, utf16_bytes(comment + L"[Dog_system]\r\nretime_1=0300\r\n[Moni_list]\r\nfile_1=C:\\Caf\x00E9\\pump.exe\r\n"));
-  const std::vector<std::pair<std::string, std::string>> probes = {
-      {"Dog_system", "retime_1"}, {"Moni_list", "file_1"}, {"Moni_list", "file_2"}, {"file_1", "lasttime"}};
-  for (const auto& p : probes) {
-    SCOPED_TRACE(p.first + "/" + p.second);
-    EXPECT_EQ(profile_read(ini, p.first, p.second, "<none>"), windows_read(ini, p.first, p.second));
-  }
-  if (GetACP() == 1252) {
-    EXPECT_EQ(profile_read(ini, "Moni_list", "file_1", ""), ansi_path);
-  }
+  for (const auto& e : encodings) {
+    SCOPED_TRACE(e.what);
+    TempDir dir("ostr-profile-win");
+    const std::string ini = dir.file("velstrom.ini");
+    write_bytes(ini, e.bytes(comment + L"[Dog_system]\r\nretime_1=0300\r\n[Moni_list]\r\nfile_1=C:\\Caf\x00E9\\pump.exe\r\n"));
+    const std::vector<std::pair<std::string, std::string>> probes = {
+        {"Dog_system", "retime_1"}, {"Moni_list", "file_1"}, {"Moni_list", "file_2"}, {"file_1", "lasttime"}};
+    for (const auto& p : probes) {
+      SCOPED_TRACE(p.first + "/" + p.second);
+      EXPECT_EQ(profile_read(ini, p.first, p.second, "<none>"), windows_read(ini, p.first, p.second));
+    }
+    if (GetACP() == 1252) {
+      EXPECT_EQ(profile_read(ini, "Moni_list", "file_1", ""), ansi_path);
+    }
 
-  // Ours write, Windows reads; Windows writes, ours read; the file stays
-  // UTF-16 with its mark and its comment, on an even number of bytes.
-  ASSERT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0415"));
-  ASSERT_TRUE(profile_write(ini, "file_1", "lasttime", "2024-05-01 03:00"));
-  ASSERT_TRUE(profile_write(ini, "Moni_list", "file_2", ansi_path));
-  EXPECT_EQ(windows_read(ini, "Dog_system", "retime_1"), "0415");
-  EXPECT_EQ(windows_read(ini, "file_1", "lasttime"), "2024-05-01 03:00");
-  EXPECT_EQ(windows_read(ini, "Moni_list", "file_2"), windows_read(ini, "Moni_list", "file_1"));
-  ASSERT_TRUE(windows_write(ini, "Dog_system", "retime_2", "0500"));
-  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_2", ""), "0500");
-  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0415");
-  std::string bytes = read_bytes(ini);
-  EXPECT_EQ(bytes.size() % 2, 0u);
-  EXPECT_EQ(bytes.compare(0, 2 + comment.size() * 2, utf16_bytes(comment)), 0) << "the comment line is kept";
-  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
+    // Ours write, Windows reads; Windows writes, ours read; the file keeps
+    // its encoding, its mark and its comment.
+    ASSERT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0415"));
+    ASSERT_TRUE(profile_write(ini, "file_1", "lasttime", "2024-05-01 03:00"));
+    ASSERT_TRUE(profile_write(ini, "Moni_list", "file_2", ansi_path));
+    EXPECT_EQ(windows_read(ini, "Dog_system", "retime_1"), "0415");
+    EXPECT_EQ(windows_read(ini, "file_1", "lasttime"), "2024-05-01 03:00");
+    EXPECT_EQ(windows_read(ini, "Moni_list", "file_2"), windows_read(ini, "Moni_list", "file_1"));
+    ASSERT_TRUE(windows_write(ini, "Dog_system", "retime_2", "0500"));
+    ASSERT_TRUE(windows_write(ini, "Moni_list", "file_3", ansi_path));
+    EXPECT_EQ(profile_read(ini, "Dog_system", "retime_2", ""), "0500");
+    EXPECT_EQ(profile_read(ini, "Moni_list", "file_3", ""), profile_read(ini, "Moni_list", "file_1", ""));
+    EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0415");
+    std::string bytes = read_bytes(ini);
+    std::string head = e.bytes(comment);
+    EXPECT_EQ(bytes.compare(0, head.size(), head), 0) << "the mark and the comment line are kept";
+    if (e.bytes == utf16_bytes) {
+      EXPECT_EQ(bytes.size() % 2, 0u);
+    }
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
+  }
 }
 
 TEST(ProfileWin, FileHeldWithoutSharingIsTriedAgain) {
