@@ -226,17 +226,18 @@ std::string with_value(const std::string& content, std::size_t skip, std::string
 // ---------------------------------------------------------------------------
 // Encodings
 
-// What the file's bytes are taken as. A UTF-16 file is worked on as UTF-8
-// (surrogates that pair with nothing are carried as three-byte sequences of
-// their own, so every unit comes back as it was), which keeps the line
-// handling above the same for both.
-enum class Enc { bytes, utf16 };
+// What the file's bytes are taken as: bytes in the ANSI code page, UTF-8
+// with its mark, or UTF-16 LE with its mark. A UTF-16 file is worked on as
+// UTF-8 (surrogates that pair with nothing are carried as three-byte
+// sequences of their own, so every unit comes back as it was), which keeps
+// the line handling above the same for all three.
+enum class Enc { bytes, utf8, utf16 };
 
 struct Image {
   Enc enc = Enc::bytes;
-  std::string text;  // bytes: the file as it is; utf16: its text after the mark, as UTF-8
+  std::string text;  // bytes, utf8: the file as it is; utf16: its text after the mark, as UTF-8
   std::string tail;  // utf16: an odd last byte, kept as it is at the end
-  std::size_t skip() const { return enc == Enc::bytes ? bom_length(text) : 0; }
+  std::size_t skip() const { return enc == Enc::utf16 ? 0 : bom_length(text); }
 };
 
 void put_utf8(std::string& out, std::uint32_t cp) {
@@ -350,10 +351,10 @@ std::string ansi_from_utf8(std::string_view utf8) {
 
 // A text of the program in the image's form, and back.
 std::string to_image(const Image& im, std::string_view s) {
-  return im.enc == Enc::utf16 ? utf8_from_ansi(s) : std::string(s);
+  return im.enc == Enc::bytes ? std::string(s) : utf8_from_ansi(s);
 }
 std::string from_image(const Image& im, std::string_view s) {
-  return im.enc == Enc::utf16 ? ansi_from_utf8(s) : std::string(s);
+  return im.enc == Enc::bytes ? std::string(s) : ansi_from_utf8(s);
 }
 
 Image decode(std::string raw) {
@@ -369,12 +370,13 @@ Image decode(std::string raw) {
     if ((raw.size() - 2) % 2) im.tail = raw.substr(raw.size() - 1);
     return im;
   }
+  if (bom_length(raw)) im.enc = Enc::utf8;
   im.text = std::move(raw);
   return im;
 }
 
 std::string encode(const Image& im) {
-  if (im.enc == Enc::bytes) return im.text;
+  if (im.enc != Enc::utf16) return im.text;
   std::u16string units = units_from_utf8(im.text);
   std::string raw;
   raw.reserve(2 + units.size() * 2 + im.tail.size());
