@@ -750,7 +750,7 @@ struct ProfileFile::Impl {
   Image image;
   KeyIndex index;
   Stamp stamp;
-  bool may_wait = true;  // a held file is waited for once, not at every write
+  bool may_wait = true;  // false once the file was found held and a wait did not help
 
   void take(Image im) {
     image = std::move(im);
@@ -790,8 +790,15 @@ bool ProfileFile::write(const std::string& section, const std::string& key, cons
   std::string_view k = trim_blanks(key);
   if (!names_ok(sec, k)) return false;
   Impl& m = *impl_;
-  bool wait = m.may_wait;
-  m.may_wait = false;
+  // Once a write has failed (waiting, when the file was held), the later
+  // writes of this view fail at once: the loading must not wait at each key.
+  bool ok = write_key(m, sec, k, value);
+  if (!ok) m.may_wait = false;
+  return ok;
+}
+
+bool ProfileFile::write_key(Impl& m, std::string_view sec, std::string_view k, const std::string& value) {
+  const bool wait = m.may_wait;
   if (state_ != State::unreadable && stamp_of(m.path) == m.stamp) {
     // The file is as it was read: when its line already reads exactly as the
     // write would make it, there is nothing to do.

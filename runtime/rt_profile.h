@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -74,6 +75,7 @@ class ProfileFile {
 
  private:
   struct Impl;
+  bool write_key(Impl& m, std::string_view section, std::string_view key, const std::string& value);
   std::unique_ptr<Impl> impl_;
   State state_ = State::unset;
 };
