@@ -1,15 +1,21 @@
 #include "runtime/rt_profile.h"
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <filesystem>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace rt {
@@ -84,13 +90,13 @@ std::size_t bom_length(const std::string& content) {
   return content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
 }
 
-// Walks the lines of content (after any byte-order mark). Lines end at LF;
-// a CR right before it belongs to the line end. A last line without LF has
-// no line end (a CR that ends the file is only dropped from its text).
+// Walks the lines of content from skip on (skip steps over a byte-order
+// mark). Lines end at LF; a CR right before it belongs to the line end. A
+// last line without LF has no line end (a CR that ends the file is only
+// dropped from its text).
 class LineReader {
  public:
-  explicit LineReader(const std::string& content)
-      : content_(content), pos_(bom_length(content)) {}
+  LineReader(const std::string& content, std::size_t skip) : content_(content), pos_(skip) {}
 
   bool next(Line& line) {
     if (pos_ >= content_.size()) return false;
@@ -131,9 +137,9 @@ struct Place {
   std::string value;    // when key_found
 };
 
-Place locate(const std::string& content, std::string_view section, std::string_view key) {
+Place locate(const std::string& content, std::size_t skip, std::string_view section, std::string_view key) {
   Place place;
-  LineReader reader(content);
+  LineReader reader(content, skip);
   Line line;
   bool inside = false;
   while (reader.next(line)) {
@@ -178,17 +184,22 @@ void end_last_line(std::string& out, std::size_t body_start) {
   out += (out.back() == '\r') ? "\n" : "\r\n";
 }
 
-// The whole new content of the file once key holds value.
-std::string with_value(const std::string& content, std::string_view section, std::string_view key,
-                       const std::string& value) {
+// The line that makes key hold value.
+std::string key_line(std::string_view key, const std::string& value) {
   std::string line;
   line.reserve(key.size() + value.size() + 3);
   line.append(key.data(), key.size());
   line += '=';
   for (char c : value) line += (c == '\r' || c == '\n') ? ' ' : c;  // one line, always
   line += "\r\n";
+  return line;
+}
 
-  Place place = locate(content, section, key);
+// The whole new content of the file once key holds value.
+std::string with_value(const std::string& content, std::size_t skip, std::string_view section,
+                       std::string_view key, const std::string& value) {
+  std::string line = key_line(key, value);
+  Place place = locate(content, skip, section, key);
   std::string out;
   out.reserve(content.size() + line.size() + section.size() + 4);
   if (place.key_found) {
@@ -198,12 +209,12 @@ std::string with_value(const std::string& content, std::string_view section, std
   } else if (place.section_found) {
     std::size_t at = place.last_line.next();
     out.append(content, 0, at);
-    if (place.last_line.eol == 0) end_last_line(out, bom_length(content));
+    if (place.last_line.eol == 0) end_last_line(out, skip);
     out += line;
     out.append(content, at, std::string::npos);
   } else {
     out = content;
-    end_last_line(out, bom_length(content));
+    end_last_line(out, skip);
     out += '[';
     out.append(section.data(), section.size());
     out += "]\r\n";
@@ -213,28 +224,252 @@ std::string with_value(const std::string& content, std::string_view section, std
 }
 
 // ---------------------------------------------------------------------------
+// Encodings
+
+// What the file's bytes are taken as: bytes in the ANSI code page, UTF-8
+// with its mark, or UTF-16 LE with its mark. A UTF-16 file is worked on as
+// UTF-8 (surrogates that pair with nothing are carried as three-byte
+// sequences of their own, so every unit comes back as it was), which keeps
+// the line handling above the same for all three.
+enum class Enc { bytes, utf8, utf16 };
+
+struct Image {
+  Enc enc = Enc::bytes;
+  std::string text;  // bytes, utf8: the file as it is; utf16: its text after the mark, as UTF-8
+  std::string tail;  // utf16: an odd last byte, kept as it is at the end
+  std::size_t skip() const { return enc == Enc::utf16 ? 0 : bom_length(text); }
+};
+
+void put_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string utf8_from_units(const std::u16string& units) {
+  std::string out;
+  out.reserve(units.size() + units.size() / 2);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    std::uint32_t u = units[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
+      ++i;
+    }
+    put_utf8(out, u);
+  }
+  return out;
+}
+
+// The next code point of s from i on; a malformed byte gives U+FFFD.
+std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  int n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+  if (n == 0) {
+    ++i;
+    return c;
+  }
+  if (n < 0 || i + static_cast<std::size_t>(n) >= s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  std::uint32_t cp = c & (0x3Fu >> n);
+  for (int k = 1; k <= n; ++k) {
+    unsigned char d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((d & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (d & 0x3Fu);
+  }
+  i += static_cast<std::size_t>(n) + 1;
+  return cp;
+}
+
+std::u16string units_from_utf8(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    std::uint32_t cp = next_code_point(s, i);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+  }
+  return out;
+}
+
+// The program's byte strings against a UTF-16 file's text (held as UTF-8).
+std::string utf8_from_ansi(std::string_view ansi) {
+#ifdef _WIN32
+  if (ansi.empty()) return std::string();
+  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  if (n <= 0) return std::string();
+  std::u16string w(static_cast<std::size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), reinterpret_cast<wchar_t*>(&w[0]), n);
+  return utf8_from_units(w);
+#else
+  std::string out;
+  for (char c : ansi) put_utf8(out, static_cast<unsigned char>(c));
+  return out;
+#endif
+}
+
+std::string ansi_from_utf8(std::string_view utf8) {
+#ifdef _WIN32
+  std::u16string w = units_from_utf8(utf8);
+  if (w.empty()) return std::string();
+  const wchar_t* p = reinterpret_cast<const wchar_t*>(w.data());
+  int n = WideCharToMultiByte(CP_ACP, 0, p, static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, p, static_cast<int>(w.size()), &out[0], n, nullptr, nullptr);
+  return out;
+#else
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::uint32_t cp = next_code_point(utf8, i);
+    out += cp <= 0xFF ? static_cast<char>(cp) : '?';
+  }
+  return out;
+#endif
+}
+
+// A text of the program in the image's form, and back.
+std::string to_image(const Image& im, std::string_view s) {
+  return im.enc == Enc::bytes ? std::string(s) : utf8_from_ansi(s);
+}
+std::string from_image(const Image& im, std::string_view s) {
+  return im.enc == Enc::bytes ? std::string(s) : ansi_from_utf8(s);
+}
+
+Image decode(std::string raw) {
+  Image im;
+  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
+    im.enc = Enc::utf16;
+    std::size_t n = (raw.size() - 2) / 2;
+    std::u16string units(n, u'\0');
+    for (std::size_t i = 0; i < n; ++i)
+      units[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 + 2 * i]) |
+                                       (static_cast<unsigned char>(raw[3 + 2 * i]) << 8));
+    im.text = utf8_from_units(units);
+    if ((raw.size() - 2) % 2) im.tail = raw.substr(raw.size() - 1);
+    return im;
+  }
+  if (bom_length(raw)) im.enc = Enc::utf8;
+  im.text = std::move(raw);
+  return im;
+}
+
+std::string encode(const Image& im) {
+  if (im.enc != Enc::utf16) return im.text;
+  std::u16string units = units_from_utf8(im.text);
+  std::string raw;
+  raw.reserve(2 + units.size() * 2 + im.tail.size());
+  raw += "\xFF\xFE";
+  for (char16_t u : units) {
+    raw += static_cast<char>(u & 0xFF);
+    raw += static_cast<char>(u >> 8);
+  }
+  raw += im.tail;
+  return raw;
+}
+
+// ---------------------------------------------------------------------------
 // The file on disk
 
 enum class Load { ok, missing, failed };
 
+// How long a file held by another program is waited for, and how often it
+// is tried in that time.
+constexpr auto kHeldFor = std::chrono::milliseconds(1500);
+constexpr auto kTryEvery = std::chrono::milliseconds(50);
+
+// Tries again while the wait allows; false once it is over (or not allowed).
+class Waiter {
+ public:
+  explicit Waiter(bool allowed) : allowed_(allowed), end_(std::chrono::steady_clock::now() + kHeldFor) {}
+  bool again() {
+    if (!allowed_ || std::chrono::steady_clock::now() >= end_) return false;
+    std::this_thread::sleep_for(kTryEvery);
+    return true;
+  }
+
+ private:
+  bool allowed_;
+  std::chrono::steady_clock::time_point end_;
+};
+
+#ifdef _WIN32
+std::wstring wide_path(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &w[0], n);
+  return w;
+}
+
+bool held(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION; }
+#endif
+
 // Reads the whole file. A file that is there but cannot be read is a
 // failure, never an empty file: a write must not replace what it could not
-// read.
-Load load(const std::string& path, std::string& content) {
+// read. *busy tells whether the last failure was another program holding
+// the file.
+Load load(const std::string& path, std::string& content, bool wait, bool* busy = nullptr) {
   content.clear();
+  if (busy) *busy = false;
 #ifdef _WIN32
-  DWORD attrs = GetFileAttributesA(path.c_str());
+  std::wstring w = wide_path(path);
+  if (w.empty()) return Load::failed;
+  DWORD attrs = GetFileAttributesW(w.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) {
     DWORD err = GetLastError();
     return (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? Load::missing : Load::failed;
   }
   if (attrs & FILE_ATTRIBUTE_DIRECTORY) return Load::failed;
+  Waiter waiter(wait);
+  for (;;) {
+    HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD err = 0;
+    if (h == INVALID_HANDLE_VALUE) {
+      err = GetLastError();
+      if (err == ERROR_FILE_NOT_FOUND) return Load::missing;
+    } else {
+      char buf[65536];
+      DWORD got = 0;
+      bool ok = true;
+      while ((ok = ReadFile(h, buf, sizeof buf, &got, nullptr) != 0) && got > 0) content.append(buf, got);
+      if (!ok) err = GetLastError();
+      CloseHandle(h);
+      if (ok) return Load::ok;
+      content.clear();
+    }
+    if (!held(err)) return Load::failed;
+    if (busy) *busy = true;
+    if (!waiter.again()) return Load::failed;
+  }
 #else
-  std::error_code ec;
-  std::filesystem::file_status st = std::filesystem::status(path, ec);
-  if (st.type() == std::filesystem::file_type::not_found) return Load::missing;
-  if (ec || st.type() != std::filesystem::file_type::regular) return Load::failed;
-#endif
+  (void)wait;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? Load::missing : Load::failed;
+  if (!S_ISREG(st.st_mode)) return Load::failed;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return Load::failed;
   char buf[65536];
@@ -247,81 +482,241 @@ Load load(const std::string& path, std::string& content) {
     return Load::failed;
   }
   return Load::ok;
+#endif
 }
 
 bool is_read_only(const std::string& path) {
 #ifdef _WIN32
-  DWORD attrs = GetFileAttributesA(path.c_str());
+  DWORD attrs = GetFileAttributesW(wide_path(path).c_str());
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY) != 0;
 #else
   // The owner's write bit, not access(): a program running with full rights
   // must still leave a file alone that its owner marked read-only.
-  std::error_code ec;
-  std::filesystem::file_status st = std::filesystem::status(path, ec);
-  if (ec || st.type() == std::filesystem::file_type::not_found) return false;
-  return (st.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & S_IWUSR) == 0;
 #endif
 }
 
-// A name beside the target, in its folder, that is not taken yet.
-std::string temp_name(const std::string& path, unsigned attempt) {
-  static unsigned counter = 0;
-  auto ticks = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
-  unsigned long long tag = (ticks ^ (static_cast<unsigned long long>(++counter) << 20)) + attempt;
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%08llx", tag & 0xffffffffULL);
-  return path + "." + hex + ".tmp";
-}
+// The one temporary file of a settings file.
+std::string temp_name(const std::string& path) { return path + ".tmp"; }
 
-// Writes content to a fresh temporary file beside path, flushes it to disk
-// and puts it in path's place in one step. On any failure the temporary file
-// goes and path stays exactly as it was.
-bool replace_file(const std::string& path, const std::string& content) {
-  for (unsigned attempt = 0; attempt < 16; ++attempt) {
-    std::string tmp = temp_name(path, attempt);
 #ifdef _WIN32
-    HANDLE h = CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
-      return false;  // no folder, no rights: nothing was made
+// The path in the form the system's rename by handle takes.
+std::wstring nt_path(const std::wstring& path) {
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (!n) return std::wstring();
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(path.c_str(), n, &full[0], nullptr);
+  full.resize(n);
+  if (full.compare(0, 4, L"\\\\?\\") == 0) return L"\\??\\" + full.substr(4);
+  if (full.compare(0, 2, L"\\\\") == 0) return L"\\??\\UNC\\" + full.substr(2);
+  return L"\\??\\" + full;
+}
+
+// Puts the open temporary file in path's place while it is still held, so no
+// other writer can slip its own content in between.
+bool rename_held(HANDLE h, const std::wstring& path, Waiter& waiter, bool& unsupported) {
+  std::wstring target = nt_path(path);
+  if (target.empty()) return false;
+  std::size_t bytes = sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buf(bytes, 0);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, target.data(), target.size() * sizeof(wchar_t));
+  for (;;) {
+    if (SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(bytes))) return true;
+    DWORD err = GetLastError();
+    if (err == ERROR_INVALID_PARAMETER || err == ERROR_NOT_SUPPORTED || err == ERROR_CALL_NOT_IMPLEMENTED ||
+        err == ERROR_INVALID_FUNCTION) {
+      unsupported = true;
+      return false;
     }
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < content.size()) {
-      std::size_t left = content.size() - done;
-      DWORD chunk = left > (1u << 20) ? (1u << 20) : static_cast<DWORD>(left);
-      DWORD written = 0;
-      ok = WriteFile(h, content.data() + done, chunk, &written, nullptr) && written == chunk;
-      done += written;
-    }
-    ok = ok && FlushFileBuffers(h);
-    ok = CloseHandle(h) && ok;
-    ok = ok && MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileA(tmp.c_str());
-    return ok;
-#else
-    errno = 0;
-    std::FILE* f = std::fopen(tmp.c_str(), "wbx");
-    if (!f) {
-      if (errno == EEXIST) continue;
-      return false;  // no folder, no rights: nothing was made
-    }
-    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(tmp.c_str());
-    return ok;
-#endif
+    if (!(held(err) || err == ERROR_ACCESS_DENIED) || !waiter.again()) return false;
   }
-  return false;
+}
+#endif
+
+// Writes content to the temporary file beside path, flushes it to disk and
+// puts it in path's place in one step. On any failure the temporary file
+// goes and path stays exactly as it was. A temporary file that another
+// writer holds is left alone.
+bool replace_file(const std::string& path, const std::string& content, bool wait) {
+  const std::string tmp = temp_name(path);
+#ifdef _WIN32
+  std::wstring wpath = wide_path(path);
+  std::wstring wtmp = wide_path(tmp);
+  if (wpath.empty() || wtmp.empty()) return false;
+  Waiter waiter(wait);
+  HANDLE h;
+  for (;;) {
+    h = CreateFileW(wtmp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
+    if (!held(GetLastError()) || !waiter.again()) return false;  // no folder, no rights, or in use
+  }
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < content.size()) {
+    std::size_t left = content.size() - done;
+    DWORD chunk = left > (1u << 20) ? (1u << 20) : static_cast<DWORD>(left);
+    DWORD written = 0;
+    ok = WriteFile(h, content.data() + done, chunk, &written, nullptr) && written == chunk;
+    done += written;
+  }
+  ok = ok && FlushFileBuffers(h);
+  bool unsupported = false;
+  bool moved = ok && rename_held(h, wpath, waiter, unsupported);
+  CloseHandle(h);
+  if (ok && !moved && unsupported) {
+    for (;;) {
+      moved = MoveFileExW(wtmp.c_str(), wpath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      if (moved) break;
+      DWORD err = GetLastError();
+      if (!(held(err) || err == ERROR_ACCESS_DENIED) || !waiter.again()) break;
+    }
+  }
+  // Once closed, another writer may hold the name: it then cannot be
+  // deleted, and that is right.
+  if (!moved) DeleteFileW(wtmp.c_str());
+  return moved;
+#else
+  (void)wait;
+  int fd = -1;
+  for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;  // no folder, no rights: nothing was made
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return false;  // another writer is at work with it
+    }
+    // The name may have been taken away between the open and the lock (a
+    // writer that just finished); then this is no longer the temporary file.
+    struct stat held_st, named_st;
+    if (fstat(fd, &held_st) != 0 || stat(tmp.c_str(), &named_st) != 0 || held_st.st_ino != named_st.st_ino ||
+        held_st.st_dev != named_st.st_dev) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) return false;
+  bool ok = ftruncate(fd, 0) == 0;
+  std::size_t done = 0;
+  while (ok && done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  ::close(fd);
+  return ok;
+#endif
 }
 
 // An unset or empty file name must never turn into a bare name, which would
 // land in whatever folder the process happens to be in.
 bool usable(const std::optional<std::string>& file) { return file.has_value() && !file->empty(); }
+
+// The file's identity as far as a later write must know it: what it was read
+// as is still what it is.
+struct Stamp {
+  bool exists = false;
+  std::uint64_t size = 0;
+  std::uint64_t changed = 0;
+  std::uint64_t id = 0;
+  bool operator==(const Stamp& o) const {
+    return exists == o.exists && size == o.size && changed == o.changed && id == o.id;
+  }
+};
+
+Stamp stamp_of(const std::string& path) {
+  Stamp s;
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA d;
+  if (!GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &d)) return s;
+  s.exists = true;
+  s.size = (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+  s.changed = (static_cast<std::uint64_t>(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime;
+  s.id = (static_cast<std::uint64_t>(d.ftCreationTime.dwHighDateTime) << 32) | d.ftCreationTime.dwLowDateTime;
+#else
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.size = static_cast<std::uint64_t>(st.st_size);
+  s.changed = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+  s.id = static_cast<std::uint64_t>(st.st_ino);
+#endif
+  return s;
+}
+
+// Names as they are looked for: trimmed, and refused when they could not be
+// found again once written.
+bool names_ok(std::string_view sec, std::string_view k) { return section_name_ok(sec) && key_name_ok(k); }
+
+// The write of one key on an image of the file: the file's new image once
+// it holds the value; false when the file could not be written.
+bool write_image(const std::string& path, Image& im, std::string_view sec, std::string_view k,
+                 const std::string& value, bool wait) {
+  std::string s = to_image(im, sec), key = to_image(im, k), v = to_image(im, value);
+  std::string updated = with_value(im.text, im.skip(), s, key, v);
+  if (updated == im.text) return true;
+  if (is_read_only(path)) return false;
+  Image next;
+  next.enc = im.enc;
+  next.text = std::move(updated);
+  next.tail = im.tail;
+  if (!replace_file(path, encode(next), wait)) return false;
+  im = std::move(next);
+  return true;
+}
+
+// Every key of the file found in one pass: for each section name its first
+// section, and in it each key name's first line.
+struct NameHash {
+  std::size_t operator()(const std::pair<std::string_view, std::string_view>& p) const {
+    std::size_t h = 1469598103934665603ull;
+    for (char c : p.first) h = (h ^ static_cast<unsigned char>(ascii_lower(c))) * 1099511628211ull;
+    h = (h ^ 0xFF) * 1099511628211ull;
+    for (char c : p.second) h = (h ^ static_cast<unsigned char>(ascii_lower(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct NameEq {
+  bool operator()(const std::pair<std::string_view, std::string_view>& a,
+                  const std::pair<std::string_view, std::string_view>& b) const {
+    return same_name(a.first, b.first) && same_name(a.second, b.second);
+  }
+};
+struct Entry {
+  Line line;
+  std::string_view value;
+};
+using KeyIndex = std::unordered_map<std::pair<std::string_view, std::string_view>, Entry, NameHash, NameEq>;
+
+void build_index(const Image& im, KeyIndex& index) {
+  index.clear();
+  std::unordered_map<std::pair<std::string_view, std::string_view>, bool, NameHash, NameEq> sections;
+  LineReader reader(im.text, im.skip());
+  Line line;
+  bool inside = false;
+  std::string_view section;
+  while (reader.next(line)) {
+    Parsed p = parse_line(reader.text(line));
+    if (p.kind == Kind::section) {
+      inside = sections.emplace(std::make_pair(p.name, std::string_view()), true).second;
+      section = p.name;
+      continue;
+    }
+    if (inside && p.kind == Kind::key) index.emplace(std::make_pair(section, p.name), Entry{line, p.value});
+  }
+}
 
 }  // namespace
 
@@ -330,11 +725,12 @@ std::string profile_read(const std::optional<std::string>& file, const std::stri
   if (!usable(file)) return std::string();
   std::string_view sec = trim_blanks(section);
   std::string_view k = trim_blanks(key);
-  if (!section_name_ok(sec) || !key_name_ok(k)) return def;
-  std::string content;
-  if (load(*file, content) != Load::ok) return def;
-  Place place = locate(content, sec, k);
-  return place.key_found ? place.value : def;
+  if (!names_ok(sec, k)) return def;
+  std::string raw;
+  if (load(*file, raw, true) != Load::ok) return def;
+  Image im = decode(std::move(raw));
+  Place place = locate(im.text, im.skip(), to_image(im, sec), to_image(im, k));
+  return place.key_found ? from_image(im, place.value) : def;
 }
 
 bool profile_write(const std::optional<std::string>& file, const std::string& section,
@@ -342,13 +738,92 @@ bool profile_write(const std::optional<std::string>& file, const std::string& se
   if (!usable(file)) return false;
   std::string_view sec = trim_blanks(section);
   std::string_view k = trim_blanks(key);
-  if (!section_name_ok(sec) || !key_name_ok(k)) return false;
-  std::string content;
-  if (load(*file, content) == Load::failed) return false;
-  std::string updated = with_value(content, sec, k, value);
-  if (updated == content) return true;
-  if (is_read_only(*file)) return false;
-  return replace_file(*file, updated);
+  if (!names_ok(sec, k)) return false;
+  std::string raw;
+  if (load(*file, raw, true) == Load::failed) return false;
+  Image im = decode(std::move(raw));
+  return write_image(*file, im, sec, k, value, true);
+}
+
+struct ProfileFile::Impl {
+  std::string path;
+  Image image;
+  KeyIndex index;
+  Stamp stamp;
+  bool may_wait = true;  // false once the file was found held and a wait did not help
+
+  void take(Image im) {
+    image = std::move(im);
+    build_index(image, index);
+    stamp = stamp_of(path);
+  }
+};
+
+ProfileFile::ProfileFile(const std::optional<std::string>& file) {
+  if (!usable(file)) return;
+  impl_ = std::make_unique<Impl>();
+  impl_->path = *file;
+  std::string raw;
+  bool busy = false;
+  Load got = load(*file, raw, true, &busy);
+  if (busy) impl_->may_wait = false;
+  state_ = got == Load::ok ? State::read : got == Load::missing ? State::missing : State::unreadable;
+  impl_->take(decode(std::move(raw)));
+}
+
+ProfileFile::~ProfileFile() = default;
+
+std::string ProfileFile::read(const std::string& section, const std::string& key, const std::string& def) const {
+  if (state_ == State::unset) return std::string();
+  std::string_view sec = trim_blanks(section);
+  std::string_view k = trim_blanks(key);
+  if (!names_ok(sec, k) || state_ != State::read) return def;
+  const Image& im = impl_->image;
+  std::string s = to_image(im, sec), kk = to_image(im, k);
+  auto it = impl_->index.find(std::make_pair(std::string_view(s), std::string_view(kk)));
+  return it == impl_->index.end() ? def : from_image(im, it->second.value);
+}
+
+bool ProfileFile::write(const std::string& section, const std::string& key, const std::string& value) {
+  if (state_ == State::unset) return false;
+  std::string_view sec = trim_blanks(section);
+  std::string_view k = trim_blanks(key);
+  if (!names_ok(sec, k)) return false;
+  Impl& m = *impl_;
+  // Once a write has failed (waiting, when the file was held), the later
+  // writes of this view fail at once: the loading must not wait at each key.
+  bool ok = write_key(m, sec, k, value);
+  if (!ok) m.may_wait = false;
+  return ok;
+}
+
+bool ProfileFile::write_key(Impl& m, std::string_view sec, std::string_view k, const std::string& value) {
+  const bool wait = m.may_wait;
+  if (state_ != State::unreadable && stamp_of(m.path) == m.stamp) {
+    // The file is as it was read: when its line already reads exactly as the
+    // write would make it, there is nothing to do.
+    std::string s = to_image(m.image, sec), kk = to_image(m.image, k);
+    auto it = m.index.find(std::make_pair(std::string_view(s), std::string_view(kk)));
+    if (it != m.index.end()) {
+      const Line& line = it->second.line;
+      std::string_view now(m.image.text.data() + line.start, line.len + line.eol);
+      if (now == key_line(kk, to_image(m.image, value))) return true;
+    }
+    Image im = m.image;
+    if (!write_image(m.path, im, sec, k, value, wait)) return false;
+    m.take(std::move(im));
+    state_ = State::read;
+    return true;
+  }
+  // Changed since it was read (or never read): start from what is there now.
+  std::string raw;
+  Load got = load(m.path, raw, wait);
+  if (got == Load::failed) return false;
+  Image im = decode(std::move(raw));
+  bool ok = write_image(m.path, im, sec, k, value, wait);
+  m.take(std::move(im));
+  if (got == Load::ok || ok) state_ = State::read;
+  return ok;
 }
 
 }  // namespace rt

@@ -1,12 +1,36 @@
 #pragma once
 // The settings file: an INI file read and written one key at a time.
 //
-// Every other line of the file is kept byte for byte; a write replaces the
-// file as a whole through a temporary file in the same folder, so the file
-// is never left half-written. An unset file (no working directory could be
-// read) reads as empty and takes no writes.
+// File paths are UTF-8. On Windows the path is turned into a wide path and
+// only the wide file functions are used, so a folder whose name the ANSI
+// code page cannot hold works as well as any; elsewhere the UTF-8 path is
+// used as it is. Section, key and value texts are byte strings in the ANSI
+// code page, as everywhere in the program.
+//
+// Encodings, as the Windows profile functions take them: a file starting
+// with the UTF-16 little-endian byte-order mark is read and written in
+// UTF-16 LE, one starting with the UTF-8 mark in UTF-8; the texts of both
+// are converted to and from the ANSI code page at this module's edge (on
+// Windows the system's ANSI code page; elsewhere the byte strings are taken
+// as Latin-1, one byte for each character up to U+00FF, and a character
+// beyond it reads as '?'). Any other file is taken as bytes in the ANSI code
+// page, and its values come back byte for byte.
+//
+// Every other line of the file is kept byte for byte (or unit for unit in a
+// UTF-16 file); a write replaces the file as a whole through one temporary
+// file beside it, named after it with ".tmp" added, so the file is never
+// left half-written and an interrupted write leaves at most that one file,
+// which the next write takes over. A temporary file that another writer
+// still holds is never touched: that write waits a little and then fails.
+//
+// A file that another program holds open without sharing is tried again for
+// a short while (about one and a half seconds) before a read or a write
+// gives up. An unset file (no working directory could be read) reads as
+// empty and takes no writes.
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -24,5 +48,36 @@ std::string profile_read(const std::optional<std::string>& file, const std::stri
 // value; callers may ignore it.
 bool profile_write(const std::optional<std::string>& file, const std::string& section,
                    const std::string& key, const std::string& value);
+
+// The settings file read and parsed once, for a run of many reads (the
+// window's loading): reads are served from memory; a write goes to the disk
+// at once, as profile_write's does, and later reads see it. A write checks
+// first that the file on disk is still the one read (its size and time of
+// last change); when another program changed it meanwhile, the write reads
+// it again so that the change is kept.
+class ProfileFile {
+ public:
+  enum class State { read, missing, unreadable, unset };
+
+  explicit ProfileFile(const std::optional<std::string>& file);
+  ~ProfileFile();
+  ProfileFile(const ProfileFile&) = delete;
+  ProfileFile& operator=(const ProfileFile&) = delete;
+
+  // How the first reading went: read, missing (reads give the defaults),
+  // unreadable (present but could not be read, also after trying again), or
+  // unset.
+  State state() const { return state_; }
+
+  // As profile_read and profile_write.
+  std::string read(const std::string& section, const std::string& key, const std::string& def) const;
+  bool write(const std::string& section, const std::string& key, const std::string& value);
+
+ private:
+  struct Impl;
+  bool write_key(Impl& m, std::string_view section, std::string_view key, const std::string& value);
+  std::unique_ptr<Impl> impl_;
+  State state_ = State::unset;
+};
 
 }  // namespace rt

@@ -37,7 +37,12 @@ std::string ansi_from_wide(const std::wstring& wide) { return from_wide(CP_ACP, 
 std::string utf8_from_wide(const std::wstring& wide) { return from_wide(CP_UTF8, wide); }
 
 void message_box(const std::wstring& title, const std::wstring& text) {
-  MessageBoxW(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK);
+  message_box(GetActiveWindow(), title, text);
+}
+
+void message_box(HWND owner, const std::wstring& title, const std::wstring& text) {
+  if (owner && !IsWindow(owner)) owner = nullptr;
+  MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);
 }
 
 std::string control_text(HWND control) {

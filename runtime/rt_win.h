@@ -18,6 +18,9 @@ std::string utf8_from_wide(const std::wstring& wide);
 // A modal box with one OK button, owned by the thread's active window (none
 // when the thread has no active window); returns when it is closed.
 void message_box(const std::wstring& title, const std::wstring& text);
+// The same box owned by the given window (none when it is null or no longer
+// a window), which it disables while it is open.
+void message_box(HWND owner, const std::wstring& title, const std::wstring& text);
 
 // A control's text as a byte string in the ANSI code page. A handle that is
 // no window is a missing object: a runtime error.

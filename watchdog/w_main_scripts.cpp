@@ -1,6 +1,7 @@
 #include "watchdog/w_main_scripts.h"
 
 #include <cstring>
+#include <vector>
 
 #include "rules/time_rules.h"
 #include "runtime/rt_datetime.h"
@@ -9,6 +10,8 @@
 
 const char* const reason_not_time = u8"输入的数据非时间值";
 const char* const reason_bad_interval = u8"输入的间隔数据不在5-999之间";
+const char* const reason_not_read = u8"无法读取设置文件";
+const char* const reason_not_written = u8"无法写入设置文件";
 
 namespace {
 
@@ -46,6 +49,84 @@ std::string& table_element(const TimeField& f, WMainState& s) {
 
 std::string row_name(const char* prefix, int n) { return prefix + std::to_string(n); }
 
+// The window as the loading's scripts see it. The boxes they show are held
+// back until the loading is done and its timer runs, so that an open box
+// never holds up the watch: the engine then sees the whole window loaded.
+// Of the failed writes only the first gives a box (a first start in a folder
+// that takes no files must not show one for each key); after a file that
+// could not be read, the loading writes nothing.
+class LoadingHost final : public ScriptHost {
+ public:
+  explicit LoadingHost(ScriptHost& window) : w_(window), readable_(window.loading_begin()) {
+    if (!readable_) file_error_box(reason_not_read);
+  }
+  ~LoadingHost() override {
+    // A runtime error ended the loading: the boxes that arose before it
+    // are still shown, without a timer.
+    if (!done_) {
+      w_.loading_end();
+      show_held_boxes();
+    }
+  }
+  LoadingHost(const LoadingHost&) = delete;
+  LoadingHost& operator=(const LoadingHost&) = delete;
+
+  // The last step: the timer first, then the boxes.
+  void timer_set(double seconds) override {
+    done_ = true;
+    w_.loading_end();
+    w_.timer_set(seconds);
+    show_held_boxes();
+  }
+
+  std::string text(const std::string& c) override { return w_.text(c); }
+  void set_text(const std::string& c, const std::string& t) override { w_.set_text(c, t); }
+  void error_box(const std::string& entered, const std::string& reason) override {
+    boxes_.push_back({false, entered, reason});
+  }
+  void file_error_box(const std::string& reason) override {
+    if (reason == reason_not_written) {
+      if (write_box_held_) return;
+      write_box_held_ = true;
+    }
+    boxes_.push_back({true, std::string(), reason});
+  }
+  std::string profile_read(const std::string& s, const std::string& k) override { return w_.profile_read(s, k); }
+  bool profile_save(const std::string& s, const std::string& k, const std::string& v) override {
+    // Content that was not read is never replaced; its box has been told.
+    return readable_ ? w_.profile_save(s, k, v) : true;
+  }
+  std::string find_process(const std::string& p) override { return w_.find_process(p); }
+  bool loading_begin() override { return readable_; }
+  void loading_end() override {}
+  bool window_running() override { return w_.window_running(); }
+  std::string handed_self_restart_minute() override { return w_.handed_self_restart_minute(); }
+
+ private:
+  struct Box {
+    bool about_file;
+    std::string entered, reason;
+  };
+  void show_held_boxes() {
+    std::vector<Box> boxes;
+    boxes.swap(boxes_);
+    for (const Box& b : boxes) {
+      // A self-restart while a box was open ends this window's run.
+      if (!w_.window_running()) break;
+      if (b.about_file)
+        w_.file_error_box(b.reason);
+      else
+        w_.error_box(b.entered, b.reason);
+    }
+  }
+
+  ScriptHost& w_;
+  bool readable_;
+  bool done_ = false;
+  bool write_box_held_ = false;
+  std::vector<Box> boxes_;
+};
+
 // "sle_file_N" gives N (1..8); anything else 0.
 int path_row(const std::string& control) {
   const std::string prefix = "sle_file_";
@@ -72,8 +153,10 @@ void restart_time_modified(const TimeField& f, WMainState& s, ScriptHost& h) {
     h.set_text(f.name, element);
     return;
   }
-  h.profile_write(f.section, f.key, rt::text_trim(text));
+  bool saved = h.profile_save(f.section, f.key, rt::text_trim(text));
+  // In force for this run either way; the box tells that it will not last.
   element = text;
+  if (!saved) h.file_error_box(reason_not_written);
 }
 
 void interval_modified(WMainState& s, ScriptHost& h) {
@@ -84,18 +167,21 @@ void interval_modified(WMainState& s, ScriptHost& h) {
     h.set_text("sle_cha_intertime", rt::text_format(std::int32_t{10}));
     return;
   }
-  h.profile_write("Dog_system", "intertime", rt::text_trim(text));
+  bool saved = h.profile_save("Dog_system", "intertime", rt::text_trim(text));
   s.ii_dog_cha = n;
+  if (!saved) h.file_error_box(reason_not_written);
 }
 
 void path_modified(int n, WMainState& s, ScriptHost& h) {
   std::string text = h.text(row_name("sle_file_", n));
-  h.profile_write("Moni_list", row_name("file_", n), rt::text_trim(text));
+  bool saved = h.profile_save("Moni_list", row_name("file_", n), rt::text_trim(text));
   s.is_process[n] = text;
+  if (!saved) h.file_error_box(reason_not_written);
 }
 
 void last_start_1_clicked(ScriptHost& h) {
-  h.profile_write("file_1", "lasttime", rt::text_trim(h.text("st_restart_1time")));
+  if (!h.profile_save("file_1", "lasttime", rt::text_trim(h.text("st_restart_1time"))))
+    h.file_error_box(reason_not_written);
 }
 
 void hidden_button_clicked(ScriptHost& h) { (void)h.find_process(h.text("sle_file_1")); }
@@ -133,8 +219,10 @@ std::int32_t interval_at_load(const std::string& stored) {
   return (n >= interval_min && n <= interval_max) ? n : interval_min;
 }
 
-void w_main_open_event(WMainState& s, ScriptHost& h) {
+void w_main_open_event(WMainState& s, ScriptHost& window) {
   s.is_dog_lastcha = rt::text_format(rt::clock_now(), "yyyymmddhhmm");
+  // Everything below goes through the loading's view of the window.
+  LoadingHost h(window);
 
   auto load_time_field = [&](const TimeField& f) {
     h.set_text(f.name, h.profile_read(f.section, f.key));

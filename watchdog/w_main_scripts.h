@@ -14,16 +14,29 @@ struct ScriptHost {
   // Sets a control's text; runs no script.
   virtual void set_text(const std::string& control, const std::string& text) = 0;
   // The modal box titled "错误" whose text is `entered` (ANSI bytes) directly
-  // followed by `reason` (UTF-8).
+  // followed by `reason` (UTF-8), owned by the main window.
   virtual void error_box(const std::string& entered, const std::string& reason_utf8) = 0;
+  // The modal box titled "错误" whose text is `reason` (UTF-8) followed by
+  // the settings file's path, owned by the main window.
+  virtual void file_error_box(const std::string& reason_utf8) = 0;
   // One key of the settings file, default "".
   virtual std::string profile_read(const std::string& section, const std::string& key) = 0;
-  virtual void profile_write(const std::string& section, const std::string& key, const std::string& value) = 0;
+  // Writes one key of the settings file; false when the write failed (the
+  // file does not hold the value).
+  virtual bool profile_save(const std::string& section, const std::string& key, const std::string& value) = 0;
   virtual std::string find_process(const std::string& path) = 0;
   virtual void timer_set(double seconds) = 0;
+  // The loading's reading of the settings file: from loading_begin to
+  // loading_end the reads are served from one reading of the file. False
+  // when the file is there but could not be read.
+  virtual bool loading_begin() = 0;
+  virtual void loading_end() = 0;
+  // Whether the window still runs its course (not closed, no restart asked
+  // for): boxes the loading holds back are shown only while it does.
+  virtual bool window_running() = 0;
   // The minute "yyyymmddhhmm" of the self-restart that ended this process's
   // previous run, if one did; it outranks the stored last self-restart.
-  virtual std::string handed_self_restart_minute() { return std::string(); }
+  virtual std::string handed_self_restart_minute() = 0;
 };
 
 // The 36 restart-time fields.
@@ -41,6 +54,8 @@ constexpr int time_field_count = 36;
 
 extern const char* const reason_not_time;      // "输入的数据非时间值"
 extern const char* const reason_bad_interval;  // "输入的间隔数据不在5-999之间"
+extern const char* const reason_not_read;      // "无法读取设置文件"
+extern const char* const reason_not_written;   // "无法写入设置文件"
 
 void restart_time_modified(const TimeField& f, WMainState& s, ScriptHost& h);
 void interval_modified(WMainState& s, ScriptHost& h);
@@ -53,9 +68,13 @@ bool run_modified(const std::string& control, WMainState& s, ScriptHost& h);
 // Runs the clicked script of the named control; false when it has none.
 bool run_clicked(const std::string& control, WMainState& s, ScriptHost& h);
 
-// The window's open event: the reference minute, the 54 reads with each
-// field's script run right after its read, the guards, then the timer.
-void w_main_open_event(WMainState& s, ScriptHost& h);
+// The window's open event: the reference minute, the 54 reads (from one
+// reading of the file) with each field's script run right after its read,
+// the guards, then the timer; the boxes of the loading come last, in the
+// order they arose, with the timer running. A file that could not be read
+// gives one box of its own and takes no write from the loading; failed
+// writes give one box per opening.
+void w_main_open_event(WMainState& s, ScriptHost& window);
 
 // The patrol interval in force after loading a stored text: the stored
 // interval when it is a valid one, else the smallest.

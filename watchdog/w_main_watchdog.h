@@ -3,9 +3,11 @@
 // settings through the field scripts, its timer runs the engine, its fields
 // check and save themselves, its browse buttons pick program files.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "runtime/rt_process.h"
+#include "runtime/rt_profile.h"
 #include "watchdog/engine.h"
 #include "watchdog/w_main.h"
 #include "watchdog/w_main_scripts.h"
@@ -41,7 +43,13 @@ class WatchdogWindow final : public WMain, private ScriptHost, private EngineHos
   std::string text(const std::string& control) override;
   void set_text(const std::string& control, const std::string& text) override;
   void error_box(const std::string& entered, const std::string& reason_utf8) override;
+  void file_error_box(const std::string& reason_utf8) override;
   std::string profile_read(const std::string& section, const std::string& key) override;
+  bool profile_save(const std::string& section, const std::string& key, const std::string& value) override;
+  bool loading_begin() override;
+  void loading_end() override;
+  bool window_running() override;
+  // The engine's own writes: no box, whatever happens.
   void profile_write(const std::string& section, const std::string& key, const std::string& value) override;
   std::string find_process(const std::string& path) override;
   void timer_set(double seconds) override;
@@ -58,4 +66,5 @@ class WatchdogWindow final : public WMain, private ScriptHost, private EngineHos
 
   WatchdogHandover own_handover_;
   WatchdogHandover& handover_;
+  std::unique_ptr<rt::ProfileFile> loading_;  // while the open event loads
 };

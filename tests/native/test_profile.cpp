@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 #include "runtime/rt_profile.h"
 #include "support/test_support.h"
 
@@ -346,4 +352,146 @@ TEST_F(Profile, ByteOrderMarkDoesNotHideTheFirstSection) {
   put("\xEF\xBB\xBF");
   EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0100"));
   EXPECT_EQ(bytes(), "\xEF\xBB\xBF[Dog_system]\r\nretime_1=0100\r\n");
+}
+
+namespace {
+
+// A text as UTF-16 LE bytes with the byte-order mark (ASCII and Latin-1
+// characters given as single bytes, others as \u escapes through char16_t).
+std::string utf16(const std::u16string& text, bool mark = true) {
+  std::string out = mark ? "\xFF\xFE" : "";
+  for (char16_t u : text) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Profile, EncodingsAreReadAndWrittenInTheirOwnForm) {
+  // Natively the program's byte strings are taken as Latin-1: "\xE9" is é.
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string section, key, value;  // written, then read back
+    std::string after;
+    std::string other_key, other_value;  // a key already in the file
+  };
+  const std::vector<Case> cases = {
+      {"UTF-16: change a key, keep a Chinese comment and a lone surrogate",
+       utf16(u"; \u4E2D\u6587 \xD800 note\r\n[Dog_system]\r\nretime_1=0100\r\nname=Caf\u00E9\r\n"), "Dog_system",
+       "retime_1", "0230",
+       utf16(u"; \u4E2D\u6587 \xD800 note\r\n[Dog_system]\r\nretime_1=0230\r\nname=Caf\u00E9\r\n"), "name",
+       "Caf\xE9"},
+      {"UTF-16: a new section with a Latin-1 value, after a last line without an end",
+       utf16(u"[Moni_list]\r\nfile_1=C:\\p\u00E9\\a.exe"), "file_1", "lasttime", "2024-05-01 03:00",
+       utf16(u"[Moni_list]\r\nfile_1=C:\\p\u00E9\\a.exe\r\n[file_1]\r\nlasttime=2024-05-01 03:00\r\n"), "file_1",
+       "C:\\p\xE9\\a.exe"},
+      {"UTF-16: a value the byte strings cannot hold reads as '?'", utf16(u"[a]\r\nk=\u4E2D1\r\n"), "a", "j",
+       "D:\\\xE9t\xE9", utf16(u"[a]\r\nk=\u4E2D1\r\nj=D:\\\u00E9t\u00E9\r\n"), "k", "?1"},
+      {"UTF-16: an odd last byte stays last", utf16(u"[a]\r\nk=1\r\n") + "x", "a", "k", "2",
+       utf16(u"[a]\r\nk=2\r\n") + "x", "k", "1"},
+      {"UTF-8 with its mark stays UTF-8", "\xEF\xBB\xBF; \xE4\xB8\xAD\r\n[a]\r\nk=caf\xC3\xA9\r\n", "a", "j",
+       "D:\\\xE9t\xE9", "\xEF\xBB\xBF; \xE4\xB8\xAD\r\n[a]\r\nk=caf\xC3\xA9\r\nj=D:\\\xC3\xA9t\xC3\xA9\r\n", "k",
+       "caf\xE9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(c.before);
+    EXPECT_EQ(profile_read(ini, c.section == "file_1" ? "Moni_list" : c.section, c.other_key, "dflt"), c.other_value);
+    EXPECT_TRUE(profile_write(ini, c.section, c.key, c.value));
+    EXPECT_EQ(bytes(), c.after);
+    EXPECT_EQ(profile_read(ini, c.section, c.key, "dflt"), c.value);
+    // The same through a once-read view of the file.
+    put(c.before);
+    rt::ProfileFile view(ini);
+    EXPECT_EQ(view.read(c.section == "file_1" ? "Moni_list" : c.section, c.other_key, "dflt"), c.other_value);
+    EXPECT_TRUE(view.write(c.section, c.key, c.value));
+    EXPECT_EQ(bytes(), c.after);
+    EXPECT_EQ(view.read(c.section, c.key, "dflt"), c.value);
+  }
+}
+
+TEST_F(Profile, OneTemporaryFileAtMostAndNoneInUseIsTouched) {
+  const std::string tmp = ini + ".tmp";
+  // What an interrupted write left: taken over by the next write.
+  put("[a]\r\nk=1\r\n");
+  write_bytes(tmp, std::string(100000, 'x'));
+  EXPECT_TRUE(profile_write(ini, "a", "k", "2"));
+  EXPECT_EQ(bytes(), "[a]\r\nk=2\r\n");
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"velstrom.ini"});
+  // Many writes leave nothing beside the file.
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(profile_write(ini, "a", "k" + std::to_string(i), "v"));
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"velstrom.ini"});
+#ifndef _WIN32
+  // Another writer at work with it: this write gives up, theirs stays whole.
+  // (Under Windows the writer holds it without sharing: see the Windows
+  // tests.)
+  write_bytes(tmp, "theirs");
+  int fd = ::open(tmp.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  std::string before = bytes();
+  EXPECT_FALSE(profile_write(ini, "a", "k", "3"));
+  EXPECT_EQ(read_bytes(tmp), "theirs");
+  EXPECT_EQ(bytes(), before);
+  ::close(fd);
+  EXPECT_TRUE(profile_write(ini, "a", "k", "3"));
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"velstrom.ini"});
+#endif
+}
+
+TEST_F(Profile, OnceReadViewServesReadsAndSeesItsOwnAndOthersWrites) {
+  put("; mine\r\n[Dog_system]\r\nretime_1=0100\r\nretime_1=0900\r\n[dog_system]\r\nretime_2=0200\r\n"
+      "[Moni_list]\r\n file_1 = C:\\a.exe \r\n");
+  rt::ProfileFile view(ini);
+  ASSERT_EQ(view.state(), rt::ProfileFile::State::read);
+  // Read once: the file may go and the reads stay as they were.
+  std::string kept = bytes();
+  fs::remove(ini);
+  EXPECT_EQ(view.read("DOG_SYSTEM", "Retime_1", "dflt"), "0100") << "the first of duplicates";
+  EXPECT_EQ(view.read("Dog_system", "retime_2", "dflt"), "dflt") << "a later section of that name is not looked at";
+  EXPECT_EQ(view.read("Moni_list", "file_1", "dflt"), "C:\\a.exe");
+  EXPECT_EQ(view.read("Moni_list", "file_2", "dflt"), "dflt");
+  put(kept);
+  // A write goes to the disk at once and later reads see it; one that
+  // changes nothing writes nothing, even to a read-only file.
+  EXPECT_TRUE(view.write("Dog_system", "retime_3", "0300"));
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_3", ""), "0300");
+  EXPECT_EQ(view.read("Dog_system", "retime_3", ""), "0300");
+  make_read_only(ini);
+  EXPECT_TRUE(view.write("Dog_system", "retime_3", "0300"));
+  EXPECT_FALSE(view.write("Dog_system", "retime_3", "0400"));
+  EXPECT_EQ(view.read("Dog_system", "retime_3", ""), "0300");
+  fs::permissions(ini, fs::perms::owner_write, fs::perm_options::add);
+  // A change another program made after the reading is kept by a write.
+  std::string theirs = bytes() + "[Theirs]\r\nx=1\r\n";
+  put(theirs);
+  EXPECT_TRUE(view.write("Dog_system", "retime_4", "0400"));
+  EXPECT_EQ(profile_read(ini, "Theirs", "x", ""), "1");
+  EXPECT_EQ(view.read("Theirs", "x", ""), "1");
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_4", ""), "0400");
+}
+
+TEST_F(Profile, OnceReadViewOfMissingUnreadableAndUnsetFiles) {
+  rt::ProfileFile missing(ini);
+  EXPECT_EQ(missing.state(), rt::ProfileFile::State::missing);
+  EXPECT_EQ(missing.read("a", "k", "dflt"), "dflt");
+  EXPECT_TRUE(missing.write("a", "k", "1"));
+  EXPECT_EQ(missing.read("a", "k", "dflt"), "1");
+  EXPECT_EQ(bytes(), "[a]\r\nk=1\r\n");
+
+  fs::remove(ini);
+  fs::create_directory(ini);
+  rt::ProfileFile unreadable(ini);
+  EXPECT_EQ(unreadable.state(), rt::ProfileFile::State::unreadable);
+  EXPECT_EQ(unreadable.read("a", "k", "dflt"), "dflt");
+  EXPECT_FALSE(unreadable.write("a", "k", "1"));
+  EXPECT_TRUE(fs::is_directory(ini));
+
+  rt::ProfileFile unset{std::optional<std::string>()};
+  EXPECT_EQ(unset.state(), rt::ProfileFile::State::unset);
+  EXPECT_EQ(unset.read("a", "k", "dflt"), "");
+  EXPECT_FALSE(unset.write("a", "k", "1"));
 }

@@ -16,33 +16,65 @@ struct FakeWindow : ScriptHost {
   std::map<std::string, std::string> texts;
   std::map<std::pair<std::string, std::string>, std::string> settings;
   std::vector<std::string> writes;  // "section/key=value" in order
-  std::vector<std::string> boxes;   // entered + reason
+  std::vector<std::string> boxes;   // entered + reason, or reason + "<file>"
   std::vector<double> timer;
   std::vector<std::string> queries;
+  // Everything the scripts did to the window, in order: "read", "write",
+  // "box", "begin", "end", "timer".
+  std::vector<std::string> events;
+  bool writes_fail = false;
+  bool unreadable = false;
+  int boxes_until_restart = -1;  // the window stops running after this many boxes
 
   std::string text(const std::string& c) override { return texts[c]; }
   void set_text(const std::string& c, const std::string& t) override { texts[c] = t; }
   void error_box(const std::string& entered, const std::string& reason) override {
     boxes.push_back(entered + reason);
+    events.push_back("box");
+  }
+  void file_error_box(const std::string& reason) override {
+    boxes.push_back(reason + "<file>");
+    events.push_back("box");
   }
   std::string profile_read(const std::string& s, const std::string& k) override {
-    auto it = settings.find({s, k});
-    return it == settings.end() ? "" : it->second;
+    events.push_back("read");
+    return stored(s, k);
   }
-  void profile_write(const std::string& s, const std::string& k, const std::string& v) override {
+  bool profile_save(const std::string& s, const std::string& k, const std::string& v) override {
+    events.push_back("write");
+    if (writes_fail) return false;
     settings[{s, k}] = v;
     writes.push_back(s + "/" + k + "=" + v);
+    return true;
   }
   std::string find_process(const std::string& p) override {
     queries.push_back(p);
     return "";
   }
-  void timer_set(double s) override { timer.push_back(s); }
-  std::string stored(const std::string& s, const std::string& k) { return profile_read(s, k); }
+  void timer_set(double s) override {
+    timer.push_back(s);
+    events.push_back("timer");
+  }
+  bool loading_begin() override {
+    events.push_back("begin");
+    return !unreadable;
+  }
+  void loading_end() override { events.push_back("end"); }
+  bool window_running() override {
+    return boxes_until_restart < 0 || static_cast<int>(boxes.size()) < boxes_until_restart;
+  }
+  std::string handed;  // what a previous run of the process handed over
+  std::string handed_self_restart_minute() override { return handed; }
+  std::string stored(const std::string& s, const std::string& k) {
+    auto it = settings.find({s, k});
+    return it == settings.end() ? "" : it->second;
+  }
 };
 
 const std::string not_time = reason_not_time;
 const std::string bad_interval = reason_bad_interval;
+const std::string not_written = std::string(reason_not_written) + "<file>";
+const std::string not_read = std::string(reason_not_read) + "<file>";
 
 TEST(FieldTable, NamesSectionsAndKeys) {
   struct Row {
@@ -284,10 +316,113 @@ TEST_F(OpenEvent, StoredValuesLoadThroughTheScripts) {
   }
 }
 
+TEST(SaveFailure, TheValueStaysInForceAndABoxSaysTheFileDoesNotHoldIt) {
+  struct Case {
+    std::string control, typed;
+    bool click;
+  };
+  const Case cases[] = {
+      {"sle_restart_53", "0830", false}, {"sle_sys_restart2", "2359", false}, {"sle_cha_intertime", "30", false},
+      {"sle_file_4", " C:\\a.exe ", false}, {"st_restart_1time", "2024-05-01 03:00", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    FakeWindow w;
+    w.writes_fail = true;
+    WMainState s;
+    w.texts[c.control] = c.typed;
+    c.click ? run_clicked(c.control, s, w) : run_modified(c.control, s, w);
+    EXPECT_EQ(w.boxes, std::vector<std::string>{not_written});
+    EXPECT_EQ(w.texts[c.control], c.typed) << "the field keeps what was typed";
+  }
+  // What each field put in force although the file did not take it.
+  FakeWindow w;
+  w.writes_fail = true;
+  WMainState s;
+  for (const auto& c : cases) {
+    w.texts[c.control] = c.typed;
+    c.click ? run_clicked(c.control, s, w) : run_modified(c.control, s, w);
+  }
+  EXPECT_EQ(s.is_process_restar[5][3], "0830");
+  EXPECT_EQ(s.is_dog_restar[2], "2359");
+  EXPECT_EQ(s.ii_dog_cha, 30);
+  EXPECT_EQ(s.is_process[4], " C:\\a.exe ");
+  EXPECT_EQ(w.boxes.size(), std::size(cases)) << "one box for each failed save of an edit";
+  // A rejected entry writes nothing, so it says nothing about the file.
+  w.boxes.clear();
+  w.texts["sle_restart_11"] = "99";
+  run_modified("sle_restart_11", s, w);
+  EXPECT_EQ(w.boxes, std::vector<std::string>{"99" + not_time});
+}
+
+// Stored bad times and a file that takes no writes, at the same opening.
+void bad_times(FakeWindow& w) {
+  w.settings = {{{"Dog_system", "retime_3"}, "2500"}, {{"file_2", "restart1"}, "99"}};
+}
+
+TEST_F(OpenEvent, BoxesComeOnlyOnceEveryReadAndScriptHasRunAndTheTimerRuns) {
+  struct Case {
+    const char* what;
+    bool writes_fail, unreadable;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"bad stored times", false, false, {"2500" + not_time, "99" + not_time}},
+      // The first failed write gives the only box of its kind, where it arose.
+      {"and a file that takes no write", true, false, {not_written, "2500" + not_time, "99" + not_time}},
+      // Nothing is written to a file that was not read, so no write fails.
+      {"and a file that cannot be read", true, true, {not_read}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeWindow w;
+    WMainState s;
+    if (!c.unreadable) bad_times(w);
+    w.writes_fail = c.writes_fail;
+    w.unreadable = c.unreadable;
+    w_main_open_event(s, w);
+    EXPECT_EQ(w.boxes, c.boxes);
+    // begin, the 54 reads and the scripts' writes, end, the timer, the boxes.
+    std::vector<std::string> expected{"begin"};
+    int reads = 0, writes = 0;
+    for (const auto& e : w.events) reads += e == "read", writes += e == "write";
+    EXPECT_EQ(reads, 54);
+    EXPECT_EQ(writes, c.unreadable ? 0 : 44 - 2);
+    expected.insert(expected.end(), w.events.begin() + 1, w.events.begin() + 1 + reads + writes);
+    expected.insert(expected.end(), {"end", "timer"});
+    expected.insert(expected.end(), c.boxes.size(), "box");
+    EXPECT_EQ(w.events, expected);
+    EXPECT_EQ(w.texts["sle_sys_restart3"], "");
+    EXPECT_EQ(w.timer, std::vector<double>{1.0});
+  }
+}
+
+TEST_F(OpenEvent, HeldBackBoxesEndWithTheWindowsRun) {
+  FakeWindow w;
+  WMainState s;
+  bad_times(w);
+  w.boxes_until_restart = 1;  // a self-restart while the first box is open
+  w_main_open_event(s, w);
+  EXPECT_EQ(w.boxes, std::vector<std::string>{"2500" + not_time});
+}
+
 TEST(IntervalAtLoad, StoredValidOrSmallest) {
   const std::pair<std::string, std::int32_t> cases[] = {
       {"30", 30}, {"5", 5}, {"999", 999}, {"4", 5}, {"1000", 5}, {"", 5}, {"x", 5}, {"-7", 5}};
   for (const auto& c : cases) EXPECT_EQ(interval_at_load(c.first), c.second) << c.first;
+}
+
+TEST_F(OpenEvent, TheHandedSelfRestartMinuteOutranksTheStoredOne) {
+  FakeWindow w;
+  WMainState s;
+  // The file could not take the last self-restart: it still holds the day before's.
+  w.settings = {{{"Dog_system", "lastrestartime"}, "0259"}};
+  w.handed = "202405010300";
+  w_main_open_event(s, w);
+  EXPECT_EQ(s.is_dog_lasthhmm, "202405010300");
+  w.handed.clear();
+  w_main_open_event(s, w);
+  EXPECT_EQ(s.is_dog_lasthhmm, "202405010259");
 }
 
 }  // namespace

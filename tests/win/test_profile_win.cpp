@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/rt_profile.h"
+#include "win/hold_support.h"
 #include "support/test_support.h"
 
 using rt::profile_read;
@@ -160,4 +161,174 @@ TEST(ProfileWin, FileHeldOpenByAnotherProgramIsNotLost) {
   // Once let go, the next write goes through.
   EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0200"));
   EXPECT_EQ(read_bytes(ini), "[Dog_system]\r\nretime_1=0200\r\n");
+}
+
+namespace {
+
+std::string utf16_bytes(const std::wstring& text) {
+  std::string out = "\xFF\xFE";
+  for (wchar_t u : text) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>((u >> 8) & 0xFF);
+  }
+  return out;
+}
+
+std::wstring wide_of(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &w[0], n);
+  return w;
+}
+
+}  // namespace
+
+TEST(ProfileWin, UnicodeFilesAgainstTheWindowsFunctions) {
+  struct Encoding {
+    const char* what;
+    std::string (*bytes)(const std::wstring&);
+  };
+  const Encoding encodings[] = {
+      {"UTF-16 LE with its mark, as the system's editor saves \"Unicode\"", utf16_bytes},
+      {"UTF-8 with its mark", [](const std::wstring& t) {
+         int n = WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), nullptr, 0, nullptr, nullptr);
+         std::string out(static_cast<std::size_t>(n), '\0');
+         WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), &out[0], n, nullptr, nullptr);
+         return "\xEF\xBB\xBF" + out;
+       }},
+  };
+  // A comment the ANSI code page cannot hold, a path it can (é), keys of
+  // the system's own.
+  const std::wstring comment = L"; \x8BBE\x7F6E\x6587\x4EF6 \x4E2D\x6587\r\n";
+  const std::string ansi_path = std::string("C:\\Caf") + "\xE9" + "\\pump.exe";  // code page 1252
+  for (const auto& e : encodings) {
+    SCOPED_TRACE(e.what);
+    TempDir dir("ostr-profile-win");
+    const std::string ini = dir.file("velstrom.ini");
+    write_bytes(ini, e.bytes(comment + L"[Dog_system]\r\nretime_1=0300\r\n[Moni_list]\r\nfile_1=C:\\Caf\x00E9\\pump.exe\r\n"));
+    const std::vector<std::pair<std::string, std::string>> probes = {
+        {"Dog_system", "retime_1"}, {"Moni_list", "file_1"}, {"Moni_list", "file_2"}, {"file_1", "lasttime"}};
+    for (const auto& p : probes) {
+      SCOPED_TRACE(p.first + "/" + p.second);
+      EXPECT_EQ(profile_read(ini, p.first, p.second, "<none>"), windows_read(ini, p.first, p.second));
+    }
+    if (GetACP() == 1252) {
+      EXPECT_EQ(profile_read(ini, "Moni_list", "file_1", ""), ansi_path);
+    }
+
+    // Ours write, Windows reads; Windows writes, ours read; the file keeps
+    // its encoding, its mark and its comment.
+    ASSERT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0415"));
+    ASSERT_TRUE(profile_write(ini, "file_1", "lasttime", "2024-05-01 03:00"));
+    ASSERT_TRUE(profile_write(ini, "Moni_list", "file_2", ansi_path));
+    EXPECT_EQ(windows_read(ini, "Dog_system", "retime_1"), "0415");
+    EXPECT_EQ(windows_read(ini, "file_1", "lasttime"), "2024-05-01 03:00");
+    EXPECT_EQ(windows_read(ini, "Moni_list", "file_2"), windows_read(ini, "Moni_list", "file_1"));
+    ASSERT_TRUE(windows_write(ini, "Dog_system", "retime_2", "0500"));
+    ASSERT_TRUE(windows_write(ini, "Moni_list", "file_3", ansi_path));
+    EXPECT_EQ(profile_read(ini, "Dog_system", "retime_2", ""), "0500");
+    EXPECT_EQ(profile_read(ini, "Moni_list", "file_3", ""), profile_read(ini, "Moni_list", "file_1", ""));
+    EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0415");
+    std::string bytes = read_bytes(ini);
+    std::string head = e.bytes(comment);
+    EXPECT_EQ(bytes.compare(0, head.size(), head), 0) << "the mark and the comment line are kept";
+    if (e.bytes == utf16_bytes) {
+      EXPECT_EQ(bytes.size() % 2, 0u);
+    }
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
+  }
+}
+
+TEST(ProfileWin, FileHeldWithoutSharingIsTriedAgain) {
+  TempDir dir("ostr-profile-win");
+  const std::string ini = dir.file("velstrom.ini");
+  const std::string before = "[Dog_system]\r\nretime_1=0100\r\n";
+  struct Case {
+    const char* what;
+    DWORD hold_ms;
+    bool readable;
+  };
+  const Case cases[] = {{"let go within the wait", 400, true}, {"held longer", 6000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes(ini, before);
+    {
+      holdsupport::Holder holder(wide_of(ini), c.hold_ms);
+      ASSERT_TRUE(holder.held());
+      EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", "<none>"), c.readable ? "0100" : "<none>");
+    }
+    write_bytes(ini, before);
+    {
+      holdsupport::Holder holder(wide_of(ini), c.hold_ms);
+      ASSERT_TRUE(holder.held());
+      rt::ProfileFile view(ini);
+      EXPECT_EQ(view.state(), c.readable ? rt::ProfileFile::State::read : rt::ProfileFile::State::unreadable);
+      EXPECT_EQ(view.read("Dog_system", "retime_1", "<none>"), c.readable ? "0100" : "<none>");
+    }
+    write_bytes(ini, before);
+    {
+      holdsupport::Holder holder(wide_of(ini), c.hold_ms);
+      ASSERT_TRUE(holder.held());
+      EXPECT_EQ(profile_write(ini, "Dog_system", "retime_2", "0200"), c.readable);
+    }
+    EXPECT_EQ(read_bytes(ini), c.readable ? before + "retime_2=0200\r\n" : before);
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
+  }
+}
+
+TEST(ProfileWin, OneTemporaryFileAndNoneHeldByAnotherWriterIsTouched) {
+  TempDir dir("ostr-profile-win");
+  const std::string ini = dir.file("velstrom.ini");
+  const std::string tmp = ini + ".tmp";
+  write_bytes(ini, "[a]\r\nk=1\r\n");
+  // An interrupted write's leftover is taken over by the next write.
+  write_bytes(tmp, std::string(50000, 'x'));
+  EXPECT_TRUE(profile_write(ini, "a", "k", "2"));
+  EXPECT_EQ(read_bytes(ini), "[a]\r\nk=2\r\n");
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
+  // Another writer is at work with it: left alone, and this write fails.
+  write_bytes(tmp, "theirs");
+  HANDLE h = CreateFileA(tmp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  bool wrote = profile_write(ini, "a", "k", "3");
+  CloseHandle(h);
+  EXPECT_FALSE(wrote);
+  EXPECT_EQ(read_bytes(tmp), "theirs");
+  EXPECT_EQ(read_bytes(ini), "[a]\r\nk=2\r\n");
+  EXPECT_TRUE(profile_write(ini, "a", "k", "3"));
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
+}
+
+TEST(ProfileWin, FolderNameOutsideTheAnsiCodePage) {
+  TempDir dir("ostr-profile-win");
+  // A Chinese folder: its UTF-8 path works whatever the ANSI code page is.
+  const std::wstring folder = wide_of(dir.dir()) + L"\x76D1\x63A7\x7A0B\x5E8F";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  std::string ini;
+  {
+    std::wstring w = folder + L"\\velstrom.ini";
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    ini.resize(static_cast<std::size_t>(n));
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &ini[0], n, nullptr, nullptr);
+  }
+  EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0300"));
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0300");
+  rt::ProfileFile view(ini);
+  EXPECT_EQ(view.state(), rt::ProfileFile::State::read);
+  EXPECT_TRUE(view.write("Dog_system", "retime_2", "0400"));
+  wchar_t buf[64] = {};
+  GetPrivateProfileStringW(L"Dog_system", L"retime_2", L"", buf, 64, (folder + L"\\velstrom.ini").c_str());
+  EXPECT_STREQ(buf, L"0400");
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  std::vector<std::wstring> names;
+  do {
+    if (fd.cFileName[0] != L'.') names.push_back(fd.cFileName);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  EXPECT_EQ(names, std::vector<std::wstring>{L"velstrom.ini"});
+  DeleteFileW((folder + L"\\velstrom.ini").c_str());
+  RemoveDirectoryW(folder.c_str());
 }

@@ -1,0 +1,140 @@
+// The real program's start-up with a 20 MB settings file (a log pasted into
+// it by mistake) against the same settings in a small file:
+//
+//   startup_large_vs_small: from the process's start to the loaded window
+//     with its timer running, large file against small (target <= 2).
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "win/process_support.h"
+
+using namespace procsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRounds = 5;
+
+struct Found {
+  DWORD pid;
+  HWND window;
+};
+
+BOOL CALLBACK find_clock(HWND h, LPARAM lp) {
+  wchar_t text[64] = {};
+  GetWindowTextW(h, text, 64);
+  std::wstring t = text;
+  if (t.size() == 19 && t[4] == L'-' && t[13] == L':') {
+    *reinterpret_cast<bool*>(lp) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK find_top(HWND h, LPARAM lp) {
+  auto& f = *reinterpret_cast<Found*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  if (pid == f.pid && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == nullptr) {
+    bool clock = false;
+    EnumChildWindows(h, find_clock, reinterpret_cast<LPARAM>(&clock));
+    if (clock) {
+      f.window = h;
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+// Seconds from the start of exe in folder to its window showing its clock.
+double start_once(const std::wstring& exe, const std::wstring& folder) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::wstring line = L"\"" + exe + L"\"";
+  auto t0 = std::chrono::steady_clock::now();
+  if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return -1;
+  double seconds = -1;
+  for (int i = 0; i < 60000; ++i) {
+    Found f{pi.dwProcessId, nullptr};
+    EnumWindows(find_top, reinterpret_cast<LPARAM>(&f));
+    if (f.window) {
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      break;
+    }
+    Sleep(1);
+  }
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 5000);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return seconds;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+void put(const fs::path& p, const std::string& bytes) {
+  FILE* f = _wfopen(p.c_str(), L"wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+int main() {
+  std::wstring watchdog = build_file(L"app\\ostrevane.exe");
+  if (watchdog.empty()) watchdog = build_file(L"..\\app\\ostrevane.exe");
+  if (watchdog.empty()) {
+    std::fprintf(stderr, "bench_startup_large: the watchdog is not built\n");
+    return 1;
+  }
+  fs::path base = fs::temp_directory_path() / ("ostr bench large " + std::to_string(GetCurrentProcessId()));
+  fs::path small = base / "small", large = base / "large";
+  fs::create_directories(small);
+  fs::create_directories(large);
+
+  // The 44 keys a first start leaves, with a few values: nothing to write
+  // back at load, in either file.
+  std::string keys = "[Dog_system]\r\nretime_1=0300\r\nretime_2=\r\nretime_3=\r\nretime_4=\r\nintertime=30\r\n";
+  std::string rows;
+  for (int n = 1; n <= 8; ++n) {
+    std::string sec = "file_" + std::to_string(n);
+    rows += "[" + sec + "]\r\nrestart1=0" + std::to_string(n) + "00\r\nrestart2=\r\nrestart3=\r\nrestart4=\r\n";
+  }
+  std::string moni = "[Moni_list]\r\n";
+  for (int n = 1; n <= 8; ++n) moni += "file_" + std::to_string(n) + "=\r\n";
+  put(small / "velstrom.ini", keys + moni + rows);
+  // The log pasted in the middle of the program list, lines with '=' in them.
+  std::string log;
+  log.reserve(21u << 20);
+  for (int i = 0; log.size() < (20u << 20); ++i)
+    log += "2024-05-01 03:00:" + std::to_string(i % 60) + " pump[" + std::to_string(i) +
+           "] state=running queue=" + std::to_string(i * 7 % 1000) + " note=nothing to report\r\n";
+  put(large / "velstrom.ini", keys + moni + log + rows);
+
+  std::vector<double> small_s, large_s;
+  for (int round = 0; round < kRounds; ++round) {
+    double a = start_once(watchdog, small.wstring());
+    double b = start_once(watchdog, large.wstring());
+    if (a > 0) small_s.push_back(a);
+    if (b > 0) large_s.push_back(b);
+  }
+  std::error_code ec;
+  fs::remove_all(base, ec);
+
+  double s = median(small_s), l = median(large_s);
+  std::printf("startup_small_settings_s: %.3f\n", s);
+  std::printf("startup_large_settings_s: %.3f\n", l);
+  std::printf("startup_large_vs_small: %.2f\n", (s > 0 && l > 0) ? l / s : -1.0);
+  return 0;
+}

@@ -1,0 +1,238 @@
+// The real window against a settings file that Windows users have: one held
+// open by another program, one that takes no write, and the boxes of the
+// loading, which hold up nothing while they are open.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_paths.h"
+#include "gui/dialog_driver.h"
+#include "gui/gui_support.h"
+#include "runtime/rt_datetime.h"
+#include "runtime/rt_profile.h"
+#include "runtime/rt_win.h"
+#include "support/test_support.h"
+#include "watchdog/w_main_scripts.h"
+#include "watchdog/w_main_watchdog.h"
+#include "win/hold_support.h"
+#include "win/process_support.h"
+
+namespace {
+
+using guitest::DialogDriver;
+using guitest::pump;
+using guitest::pump_until;
+
+const std::string kErrorTitle = u8"错误";
+const std::string kNotRead = u8"无法读取设置文件";
+const std::string kNotWritten = u8"无法写入设置文件";
+
+class SettingsBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A folder named in Chinese: the boxes show its path as it is, whatever
+    // the ANSI code page.
+    folder = rt::wide_from_utf8(dir.dir()) + L"\x8BBE\x7F6E \x76D1\x63A7";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ini_w = folder + L"\\velstrom.ini";
+    ini_utf8 = rt::utf8_from_wide(ini_w);
+  }
+  void TearDown() override {
+    close_window();
+    gs_app_path.reset();
+    gs_ini.reset();
+    SetFileAttributesW(ini_w.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(ini_w.c_str());
+    RemoveDirectoryW(folder.c_str());
+  }
+
+  // Opens the window on the folder, answering the boxes with the actions
+  // given (OK for the others) and noting them.
+  void open_window(std::vector<DialogDriver::Action> actions = {}, DWORD give_up_ms = 10000) {
+    gs_app_path = dir.dir();
+    gs_ini = ini_utf8;
+    DialogDriver driver(std::move(actions), give_up_ms);
+    w = std::make_unique<WatchdogWindow>();
+    ASSERT_TRUE(w->open());
+    pump(w->hwnd());
+    load_boxes = driver.seen();
+    driver_timed_out = driver.timed_out();
+  }
+  void close_window() {
+    if (!w) return;
+    w->close();
+    pump();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    w.reset();
+  }
+  void write_ini(const std::string& bytes) {
+    FILE* f = _wfopen(ini_w.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  std::string ini() {
+    std::string out;
+    FILE* f = _wfopen(ini_w.c_str(), L"rb");
+    if (!f) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+  }
+  void read_only(bool on) { SetFileAttributesW(ini_w.c_str(), on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL); }
+  std::string text(const char* name) { return rt::control_text(w->control(name)); }
+
+  testsupport::TempDir dir{"ostr settings"};
+  std::wstring folder, ini_w;
+  std::string ini_utf8;
+  std::unique_ptr<WatchdogWindow> w;
+  std::vector<DialogDriver::Seen> load_boxes;
+  bool driver_timed_out = false;
+};
+
+TEST_F(SettingsBoxes, FileHeldByAnotherProgramAtOpening) {
+  const std::string stored = "[Dog_system]\r\nretime_1=0300\r\n[Moni_list]\r\nfile_1= C:\\a.exe\r\n";
+  struct Case {
+    const char* what;
+    DWORD hold_ms;
+    bool readable;
+  };
+  const Case cases[] = {{"let go within the wait", 400, true}, {"held on", 8000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_ini(stored);
+    {
+      holdsupport::Holder holder(ini_w, c.hold_ms);
+      ASSERT_TRUE(holder.held());
+      open_window();
+    }
+    if (c.readable) {
+      EXPECT_TRUE(load_boxes.empty());
+      EXPECT_EQ(text("sle_sys_restart1"), "0300");
+      EXPECT_EQ(text("sle_file_1"), "C:\\a.exe");
+      EXPECT_NE(ini(), stored) << "the loading wrote its keys back";
+    } else {
+      ASSERT_EQ(load_boxes.size(), 1u);
+      EXPECT_EQ(load_boxes[0].caption, kErrorTitle);
+      EXPECT_EQ(load_boxes[0].text, kNotRead + ini_utf8);
+      EXPECT_EQ(load_boxes[0].owner, w->hwnd());
+      EXPECT_EQ(text("sle_sys_restart1"), "");
+      EXPECT_EQ(ini(), stored) << "what was not read is not replaced";
+      EXPECT_TRUE(pump_until([&] { return !text("st_system_time").empty(); }, w->hwnd(), 3000)) << "the timer runs";
+    }
+    close_window();
+  }
+}
+
+TEST_F(SettingsBoxes, TypedValueThatTheFileDoesNotTake) {
+  open_window();  // a first start: the 44 keys
+  close_window();
+  read_only(true);
+  const std::string before = ini();
+  open_window();
+  EXPECT_TRUE(load_boxes.empty()) << "the stored values need no write";
+  struct Case {
+    const char* field;
+    std::wstring typed;
+  };
+  const Case cases[] = {{"sle_restart_11", L"0700"}, {"sle_cha_intertime", L"30"}, {"sle_file_2", L"C:\\x.exe"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    DialogDriver driver({});
+    guitest::retype(w->control(c.field), c.typed);
+    SetFocus(w->control("cb_1"));
+    pump(w->hwnd());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].caption, kErrorTitle);
+    EXPECT_EQ(driver.seen()[0].text, kNotWritten + ini_utf8);
+    EXPECT_EQ(driver.seen()[0].owner, w->hwnd()) << "owned by the main window";
+  }
+  EXPECT_EQ(ini(), before);
+  // In force for this run all the same.
+  EXPECT_EQ(w->state.is_process_restar[1][1], "0700");
+  EXPECT_EQ(w->state.ii_dog_cha, 30);
+  EXPECT_EQ(w->state.is_process[2], "C:\\x.exe");
+}
+
+TEST_F(SettingsBoxes, OneBoxForAnOpeningWhoseWritesAllFail) {
+  // A file that holds none of the 44 keys and takes no write: the first
+  // failed write gives the one box, before the box of a bad stored time.
+  write_ini("[Dog_system]\r\nretime_3=2500\r\n");
+  read_only(true);
+  open_window();
+  ASSERT_EQ(load_boxes.size(), 2u);
+  EXPECT_EQ(load_boxes[0].text, kNotWritten + ini_utf8);
+  EXPECT_EQ(load_boxes[1].text, "2500" + std::string(reason_not_time));
+  for (const auto& b : load_boxes) EXPECT_EQ(b.owner, w->hwnd());
+  EXPECT_EQ(ini(), "[Dog_system]\r\nretime_3=2500\r\n");
+}
+
+// A box of the loading stays open while the patrol starts a program that
+// is not running.
+struct Watch {
+  std::wstring image;
+  HWND box = nullptr;
+  bool started_while_open = false;
+  ULONGLONG until = 0;
+};
+Watch* g_watch = nullptr;
+std::int64_t g_reads = 0;
+
+rt::DateTime fake_now() {
+  // From 02:59:35, 15 s a reading: a tick reads twice, so a minute takes two.
+  std::int64_t s = 2 * 3600 + 59 * 60 + 35 + ++g_reads * 15;
+  return rt::DateTime{rt::make_date(2024, 3, 5), rt::make_time(static_cast<int>(s / 3600 % 24),
+                                                               static_cast<int>(s / 60 % 60), static_cast<int>(s % 60))};
+}
+
+void CALLBACK look_for_program(HWND, UINT, UINT_PTR id, DWORD) {
+  Watch& wt = *g_watch;
+  bool running = !procsupport::pids_of(wt.image).empty();
+  if (running || GetTickCount64() > wt.until) {
+    KillTimer(nullptr, id);
+    wt.started_while_open = running && IsWindow(wt.box) && IsWindowVisible(wt.box);
+    PostMessageW(wt.box, WM_COMMAND, IDOK, 0);
+  }
+}
+
+TEST_F(SettingsBoxes, PatrolStartsAProgramWhileABoxOfTheLoadingIsOpen) {
+  std::wstring pump_exe = procsupport::pump_exe();
+  ASSERT_FALSE(pump_exe.empty()) << "the fixture program is not built";
+  Watch wt;
+  wt.image = procsupport::unique_stem(L"Boxed") + L".exe";
+  // The program in a folder the ANSI code page can name, as its path is kept.
+  std::wstring program = rt::wide_from_utf8(dir.dir()) + wt.image;
+  ASSERT_TRUE(CopyFileW(pump_exe.c_str(), program.c_str(), FALSE));
+  procsupport::Sweeper sweeper;
+  sweeper.watch(wt.image);
+  write_ini("[Dog_system]\r\nretime_3=2500\r\nintertime=5\r\n[Moni_list]\r\nfile_1=" + rt::ansi_from_wide(program) +
+            "\r\n");
+  g_watch = &wt;
+  g_reads = 0;
+  rt::clock_replace(fake_now);
+  open_window({[](HWND box) {
+                g_watch->box = box;
+                g_watch->until = GetTickCount64() + 40000;
+                SetTimer(nullptr, 0, 100, look_for_program);
+              }},
+              60000);
+  rt::clock_replace(nullptr);
+  g_watch = nullptr;
+  DeleteFileW(program.c_str());  // fails while it runs; the sweeper ends it first
+  ASSERT_EQ(load_boxes.size(), 1u);
+  EXPECT_EQ(load_boxes[0].text, "2500" + std::string(reason_not_time));
+  EXPECT_EQ(load_boxes[0].owner, w->hwnd()) << "owned by the main window, though it is not shown yet";
+  EXPECT_FALSE(driver_timed_out);
+  EXPECT_TRUE(wt.started_while_open) << "the patrol ran while the box was open";
+  EXPECT_EQ(rt::profile_read(ini_utf8, "file_1", "lasttime", "").substr(0, 11), "2024-03-05 ");
+}
+
+}  // namespace
