@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,36 @@ void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
   }
 }
 
+// Runs the whole application in dir (its settings already there) under the
+// road's clock until the clock reaches close_at; on_start runs after each
+// start-up. Returns what the test saw, for failure messages.
+std::string run_road(Road& r, const testsupport::TempDir& dir,
+                     const std::function<void(quenbrodal&)>& on_start = {}) {
+  road = &r;
+  rt::clock_replace(fake_now);
+  char old_dir[4096];
+  GetCurrentDirectoryA(sizeof old_dir, old_dir);
+  EXPECT_TRUE(SetCurrentDirectoryA(dir.dir().c_str()));
+  r.started_ms = GetTickCount64();
+  UINT_PTR timer = SetTimer(nullptr, 0, 100, watch);
+  run_application([&](quenbrodal& app) {
+    ++r.startups;
+    r.window = app.w_main()->hwnd();
+    r.w_main = app.w_main();
+    r.startup_minutes.push_back(fake_minute());
+    if (on_start) on_start(app);
+  });
+  KillTimer(nullptr, timer);
+  SetCurrentDirectoryA(old_dir);
+  rt::clock_replace(nullptr);
+  road = nullptr;
+  procsupport::kill_all(r.image);
+  std::string seen;
+  for (const auto& line : r.log) seen += line + "\n";
+  for (const auto& m : r.startup_minutes) seen += "start-up at " + m + "\n";
+  return seen;
+}
+
 TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
   std::wstring pump = procsupport::pump_exe();
   ASSERT_FALSE(pump.empty()) << "the fixture program is not built";
@@ -95,28 +126,7 @@ TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
                                procsupport::ansi(program.wstring()) +
                                "\r\n"
                                "[file_1]\r\nrestart3=0307\r\n");
-  road = &r;
-  rt::clock_replace(fake_now);
-  char old_dir[4096];
-  GetCurrentDirectoryA(sizeof old_dir, old_dir);
-  ASSERT_TRUE(SetCurrentDirectoryA(dir.dir().c_str()));
-
-  r.started_ms = GetTickCount64();
-  UINT_PTR timer = SetTimer(nullptr, 0, 100, watch);
-  run_application([&](quenbrodal& app) {
-    ++r.startups;
-    r.window = app.w_main()->hwnd();
-    r.startup_minutes.push_back(fake_minute());
-  });
-  KillTimer(nullptr, timer);
-
-  SetCurrentDirectoryA(old_dir);
-  rt::clock_replace(nullptr);
-  road = nullptr;
-  procsupport::kill_all(r.image);
-
-  std::string seen;
-  for (const auto& line : r.log) seen += line + "\n";
+  std::string seen = run_road(r, dir);
   EXPECT_FALSE(r.gave_up) << seen;
   // The start, the restart at 03:07, nothing more: one program, two PIDs.
   EXPECT_EQ(r.pids_seen.size(), 2u) << seen;
@@ -156,32 +166,13 @@ TEST(Unattended, SelfRestartWhileAnErrorBoxIsOpen) {
   r.image = L"none.exe";
   r.ini = dir.file("velstrom.ini");
   testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_1=0308\r\n");
-  road = &r;
   typing_road = &r;
-  rt::clock_replace(fake_now);
-  char old_dir[4096];
-  GetCurrentDirectoryA(sizeof old_dir, old_dir);
-  ASSERT_TRUE(SetCurrentDirectoryA(dir.dir().c_str()));
-
   // Leaves every box open; only a box still open after 20 s is cancelled.
   guitest::DialogDriver driver({[](HWND) {}, [](HWND) {}}, 20000);
-  r.started_ms = GetTickCount64();
-  UINT_PTR timer = SetTimer(nullptr, 0, 100, watch);
-  run_application([&](quenbrodal& app) {
-    ++r.startups;
-    r.window = app.w_main()->hwnd();
-    r.w_main = app.w_main();
-    r.startup_minutes.push_back(fake_minute());
+  std::string seen = run_road(r, dir, [&](quenbrodal&) {
     if (r.startups == 1) SetTimer(nullptr, 0, 200, type_bad_time);
   });
-  KillTimer(nullptr, timer);
-  SetCurrentDirectoryA(old_dir);
-  rt::clock_replace(nullptr);
-  road = nullptr;
   typing_road = nullptr;
-
-  std::string seen;
-  for (const auto& line : r.log) seen += line + "\n";
   EXPECT_FALSE(driver.timed_out()) << "the restart closed the box\n" << seen;
   ASSERT_EQ(driver.seen().size(), 1u);
   EXPECT_EQ(driver.seen()[0].text, "99" + std::string(u8"输入的数据非时间值"));
@@ -192,34 +183,6 @@ TEST(Unattended, SelfRestartWhileAnErrorBoxIsOpen) {
   EXPECT_EQ(r.log[0], "0308 box closed");
   EXPECT_EQ(rt::profile_read(r.ini, "Dog_system", "lastrestartime", ""), "0308");
   EXPECT_EQ(rt::profile_read(r.ini, "file_1", "restart1", "<none>"), "") << "the rejected text is not stored";
-}
-
-// Runs the whole application in dir (its settings already there) under the
-// road's clock until the clock reaches close_at; every box that opens is
-// closed at once. Returns what the test saw, for failure messages.
-std::string run_road(Road& r, const testsupport::TempDir& dir) {
-  road = &r;
-  rt::clock_replace(fake_now);
-  char old_dir[4096];
-  GetCurrentDirectoryA(sizeof old_dir, old_dir);
-  EXPECT_TRUE(SetCurrentDirectoryA(dir.dir().c_str()));
-  guitest::DialogDriver driver({});
-  r.started_ms = GetTickCount64();
-  UINT_PTR timer = SetTimer(nullptr, 0, 100, watch);
-  run_application([&](quenbrodal& app) {
-    ++r.startups;
-    r.window = app.w_main()->hwnd();
-    r.startup_minutes.push_back(fake_minute());
-  });
-  KillTimer(nullptr, timer);
-  SetCurrentDirectoryA(old_dir);
-  rt::clock_replace(nullptr);
-  road = nullptr;
-  procsupport::kill_all(r.image);
-  std::string seen;
-  for (const auto& line : r.log) seen += line + "\n";
-  for (const auto& m : r.startup_minutes) seen += "start-up at " + m + "\n";
-  return seen;
 }
 
 TEST(Unattended, ASettingsFileThatTakesNoWriteGivesOneSelfRestartAndOneProgramRestart) {
@@ -244,6 +207,7 @@ TEST(Unattended, ASettingsFileThatTakesNoWriteGivesOneSelfRestartAndOneProgramRe
   DWORD first = procsupport::start_program(program.wstring());
   ASSERT_NE(first, 0u);
 
+  guitest::DialogDriver driver({});  // the box that the file takes no write is closed at once
   std::string seen = run_road(r, dir);
   SetFileAttributesW(ini_w.c_str(), FILE_ATTRIBUTE_NORMAL);
 
