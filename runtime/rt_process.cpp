@@ -106,16 +106,6 @@ bool command_run(const std::string& command_line, WindowState state) {
 
 namespace {
 
-// A pause in real time: under a clock made to run faster a Sleep shrinks,
-// while a wait's time-out keeps its length.
-void pause_real(DWORD milliseconds) {
-  static HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (never)
-    WaitForSingleObject(never, milliseconds);
-  else
-    Sleep(milliseconds);
-}
-
 bool run_program(const std::string& full_path, WindowState state, StartedProcess* kept) {
   if (full_path.empty() || full_path.find('"') != std::string::npos) {
     if (kept)
@@ -197,7 +187,7 @@ void StartedProcess::end_all() {
                                      sizeof info, nullptr) ||
           info.ActiveProcesses == 0)
         break;
-      pause_real(50);
+      Sleep(50);
     }
   }
 }
