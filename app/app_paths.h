@@ -1,5 +1,8 @@
 #pragma once
 // Where the watchdog keeps its files: the working directory at start-up.
+// Both paths are UTF-8, so that a folder whose name the ANSI code page
+// lacks still works; whatever opens them converts them to wide paths (an
+// ASCII path is the same in either form).
 #include <optional>
 #include <string>
 
@@ -14,8 +17,8 @@ struct AppPaths {
   std::optional<std::string> ini;
 };
 
-// The two paths for a working directory as Windows reports it (no trailing
-// "\" except at a drive root). An unreadable (or empty) directory leaves
+// The two paths for a working directory (UTF-8) as Windows reports it (no
+// trailing "\" except at a drive root). An unreadable (or empty) directory leaves
 // both unset: a bare file name would land in some folder of the system's
 // choosing.
 AppPaths app_paths_from_directory(const std::optional<std::string>& directory);

@@ -12,8 +12,8 @@ struct WatchdogHandover;
 class u_extern_fun {
  public:
   // The process's working directory as Windows reports it (no trailing "\"
-  // except at a drive root), read at whatever length it has; unset when it
-  // cannot be read.
+  // except at a drive root), read at whatever length it has, in UTF-8;
+  // unset when it cannot be read.
   std::optional<std::string> uf_directory_getcurrent();
 };
 

@@ -32,6 +32,53 @@ OpenFile* slot(int number) {
   return f->stream ? f : nullptr;
 }
 
+// Opens a stream with `opener` into a free place of the table; its
+// number, or -1. A full table refuses before anything is created or
+// replaced.
+template <typename Opener>
+int open_into_table(FileMode mode, Opener opener) {
+  std::lock_guard<std::mutex> hold(table_lock);
+  for (int k = 0; k < kMaxOpenFiles; ++k) {
+    if (table[k].stream) continue;
+    std::FILE* stream = opener();
+    if (!stream) return -1;
+    table[k].stream = stream;
+    table[k].mode = mode;
+    return k + 1;
+  }
+  return -1;
+}
+
+#ifndef _WIN32
+// A wide path in the bytes this system names files with (UTF-8), without
+// the C library's locale, which may know only ASCII.
+std::filesystem::path native(const std::wstring& wide) {
+  std::string out;
+  for (wchar_t wc : wide) {
+    unsigned long c = static_cast<unsigned long>(wc);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return std::filesystem::path(out);
+}
+#endif
+
+// Binary mode: the line ends are ours to write and to recognise.
+const char* c_mode(FileMode mode) { return mode == FileMode::write_replace ? "wb" : "rb"; }
+
 }  // namespace
 
 bool file_exists(const std::string& path) {
@@ -47,21 +94,7 @@ bool file_exists(const std::string& path) {
 
 int file_open(const std::string& path, FileMode mode) {
   if (path.empty()) return -1;
-  std::lock_guard<std::mutex> hold(table_lock);
-  int free_number = -1;
-  for (int k = 0; k < kMaxOpenFiles; ++k) {
-    if (!table[k].stream) {
-      free_number = k + 1;
-      break;
-    }
-  }
-  if (free_number < 0) return -1;
-  // Binary mode: the line ends are ours to write and to recognise.
-  std::FILE* stream = std::fopen(path.c_str(), mode == FileMode::write_replace ? "wb" : "rb");
-  if (!stream) return -1;
-  table[free_number - 1].stream = stream;
-  table[free_number - 1].mode = mode;
-  return free_number;
+  return open_into_table(mode, [&] { return std::fopen(path.c_str(), c_mode(mode)); });
 }
 
 bool file_write_line(int number, const std::string& text) {
@@ -111,6 +144,38 @@ bool file_delete(const std::string& path) {
 #else
   // Folders are not files: std::remove would take an empty one.
   return file_exists(path) && std::remove(path.c_str()) == 0;
+#endif
+}
+
+bool file_exists(const std::wstring& path) {
+  if (path.empty()) return false;
+#ifdef _WIN32
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+#else
+  std::error_code ec;
+  return std::filesystem::is_regular_file(native(path), ec);
+#endif
+}
+
+int file_open(const std::wstring& path, FileMode mode) {
+  if (path.empty()) return -1;
+#ifdef _WIN32
+  return open_into_table(mode, [&] { return _wfopen(path.c_str(), mode == FileMode::write_replace ? L"wb" : L"rb"); });
+#else
+  const std::string bytes = native(path).string();
+  return open_into_table(mode, [&] { return std::fopen(bytes.c_str(), c_mode(mode)); });
+#endif
+}
+
+bool file_delete(const std::wstring& path) {
+  if (path.empty()) return false;
+#ifdef _WIN32
+  return DeleteFileW(path.c_str()) != 0;
+#else
+  std::error_code ec;
+  const std::filesystem::path p = native(path);
+  return std::filesystem::is_regular_file(p, ec) && std::filesystem::remove(p, ec);
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Line files. Paths are byte strings in the ANSI code page.
+// Line files. Paths are byte strings in the ANSI code page, or wide strings
+// where a path may hold any character (the watchdog's own files).
 #include <string>
 
 namespace rt {
@@ -16,5 +17,10 @@ bool file_write_line(int number, const std::string& text);
 bool file_read_line(int number, std::string& line);
 void file_close(int number);
 bool file_delete(const std::string& path);  // a file, never a folder
+
+// The same by a wide path.
+bool file_exists(const std::wstring& path);
+int file_open(const std::wstring& path, FileMode mode);
+bool file_delete(const std::wstring& path);
 
 }  // namespace rt

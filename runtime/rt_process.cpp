@@ -120,6 +120,14 @@ bool run_program(const std::string& full_path, WindowState state, StartedProcess
 
 }  // namespace
 
+bool command_run(const std::string& command_line, WindowState state, StartedProcess& kept) {
+  if (command_line.empty()) {
+    kept.reset();
+    return false;
+  }
+  return start(nullptr, wide(command_line), state, nullptr, &kept);
+}
+
 bool program_run(const std::string& full_path, WindowState state) { return run_program(full_path, state, nullptr); }
 
 bool program_run(const std::string& full_path, WindowState state, StartedProcess& kept) {
@@ -198,13 +206,18 @@ void StartedProcess::end_all() {
   }
 }
 
-bool batch_run(const std::string& batch_path, WindowState state) {
-  std::wstring interpreter = system_program(L"cmd.exe");
-  std::wstring path = wide(batch_path);
-  if (path.empty() || path.find(L'"') != std::wstring::npos || interpreter.empty()) {
-    last_started.forget();
+namespace {
+
+bool run_batch(std::wstring path, WindowState state, StartedProcess* kept, bool in_its_folder) {
+  auto refuse = [&] {
+    if (kept)
+      kept->reset();
+    else
+      last_started.forget();
     return false;
-  }
+  };
+  std::wstring interpreter = system_program(L"cmd.exe");
+  if (path.empty() || path.find(L'"') != std::wstring::npos || interpreter.empty()) return refuse();
   // Inside the quotes the interpreter takes blanks, "&", "|", "<", ">",
   // "^" and parentheses as they are; /v:off keeps "!" so whatever the
   // registry says, /d skips the user's AutoRun commands, and /q spares the
@@ -212,17 +225,25 @@ bool batch_run(const std::string& batch_path, WindowState state) {
   // still expand: a path with "%" in its folder runs by its bare name from
   // that folder, and a file name with "%" is not run at all.
   std::wstring folder;
-  if (path.find(L'%') != std::wstring::npos) {
-    std::size_t cut = path.find_last_of(L"\\/");
-    if (cut == std::wstring::npos || path.find(L'%', cut) != std::wstring::npos) {
-      last_started.forget();
-      return false;
-    }
+  std::size_t cut = path.find_last_of(L"\\/");
+  if (path.find(L'%', cut == std::wstring::npos ? 0 : cut) != std::wstring::npos) return refuse();
+  if (in_its_folder || path.find(L'%') != std::wstring::npos) {
+    if (cut == std::wstring::npos) return refuse();
     folder = path.substr(0, cut + 1);
     path = path.substr(cut + 1);
   }
   std::wstring line = L"cmd.exe /d /q /v:off /s /c \"\"" + path + L"\"\"";
-  return start(interpreter.c_str(), line, state, folder.empty() ? nullptr : folder.c_str());
+  return start(interpreter.c_str(), line, state, folder.empty() ? nullptr : folder.c_str(), kept);
+}
+
+}  // namespace
+
+bool batch_run(const std::string& batch_path, WindowState state) {
+  return run_batch(wide(batch_path), state, nullptr, false);
+}
+
+bool batch_run(const std::wstring& batch_path, WindowState state, StartedProcess& kept, bool in_its_folder) {
+  return run_batch(batch_path, state, &kept, in_its_folder);
 }
 
 bool thread_pause(long seconds) {
@@ -236,6 +257,14 @@ bool thread_pause(long seconds) {
   DWORD waited = WaitForSingleObject(process, static_cast<DWORD>(limit * 1000L));
   CloseHandle(process);
   return waited == WAIT_OBJECT_0;
+}
+
+bool thread_pause(long seconds, StartedProcess& kept) {
+  if (!kept) return false;
+  long limit = std::min<long>(std::max(seconds, kPauseWaitLimitSeconds), 24L * 3600L);
+  if (kept.wait(static_cast<DWORD>(limit * 1000L))) return true;
+  kept.end_all();
+  return false;
 }
 
 }  // namespace rt

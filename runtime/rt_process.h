@@ -55,6 +55,10 @@ enum class WindowState {
 // and returns at once; whether the process started. The process becomes
 // this thread's last started one (see thread_pause).
 bool command_run(const std::string& command_line, WindowState state = WindowState::normal);
+// The same, keeping the started process and whatever it starts in `kept`
+// (which first lets go of what it held); it does not become the thread's
+// last started one.
+bool command_run(const std::string& command_line, WindowState state, StartedProcess& kept);
 
 // Starts the program file full_path itself, its command line the quoted
 // path, so that no other file can run in its place (an unquoted
@@ -72,6 +76,12 @@ bool program_run(const std::string& full_path, WindowState state, StartedProcess
 // whether the interpreter started; it becomes this thread's last started
 // process. A file name (not folder) holding "%" is not run: false.
 bool batch_run(const std::string& batch_path, WindowState state = WindowState::hidden);
+// The same for a batch file named by its full Unicode path, keeping the
+// interpreter and every command it runs in `kept` (not the thread's last
+// started process). With in_its_folder the interpreter works in the batch
+// file's folder, so that the file can name its neighbours by their bare
+// names.
+bool batch_run(const std::wstring& batch_path, WindowState state, StartedProcess& kept, bool in_its_folder = false);
 
 // Upper bound of a pause that waits for a started process.
 constexpr long kPauseWaitLimitSeconds = 5;
@@ -84,5 +94,12 @@ constexpr long kPauseWaitLimitSeconds = 5;
 // (none started, or its start failed) it sleeps `seconds` seconds and
 // returns false. Either way the process is not waited for again.
 bool thread_pause(long seconds);
+// The pause after a command kept in `kept`: waits until its process has
+// ended, for at most the larger of `seconds` and kPauseWaitLimitSeconds.
+// One that has not ended by then is ended, with everything it started,
+// before the pause returns, so nothing of it works on afterwards. Returns
+// true when the process ended by itself in time; false also when nothing
+// is kept.
+bool thread_pause(long seconds, StartedProcess& kept);
 
 }  // namespace rt

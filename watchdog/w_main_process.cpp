@@ -35,12 +35,54 @@ std::string convert(const std::string& text, UINT from, UINT to) {
 std::string ansi_to_console(const std::string& text) { return convert(text, CP_ACP, CP_OEMCP); }
 std::string console_to_ansi(const std::string& text) { return convert(text, CP_OEMCP, CP_ACP); }
 
-bool wait_for_interpreter() { return rt::thread_pause(kPause); }
+std::wstring to_wide(const std::string& text, UINT code_page) {
+  if (text.empty()) return std::wstring();
+  int n = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
+  return out;
+}
 
-}  // namespace
+// The text in a code page, or nothing when the code page lacks one of its
+// characters.
+std::optional<std::string> in_code_page(const std::wstring& text, UINT code_page) {
+  if (text.empty()) return std::string();
+  BOOL lost = FALSE;
+  int n = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, &lost);
+  if (n <= 0 || lost) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
+                      &lost);
+  if (lost) return std::nullopt;
+  return out;
+}
 
-std::string wf_find_process_paused_by(const std::string& ls_filename,
-                                      const std::optional<std::string>& gs_app_path, bool (*pause)()) {
+std::wstring temp_folder() {
+  wchar_t buffer[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  if (n == 0 || n > MAX_PATH) return std::wstring();
+  std::wstring folder(buffer, n);
+  if (folder.back() != L'\\') folder += L'\\';
+  return folder;
+}
+
+// Where one query keeps its two files.
+struct QueryFiles {
+  std::wstring folder;  // ends in "\"
+  std::wstring batch, list;
+};
+
+QueryFiles files_in(const std::wstring& folder, const std::string& base) {
+  return {folder, folder + to_wide(process_text::batch_file_path("", base), CP_ACP),
+          folder + to_wide(process_text::list_file_path("", base), CP_ACP)};
+}
+
+// The query with a pause of the caller's: pause(kept) says whether the
+// interpreter may be taken to have finished.
+template <typename Pause>
+std::string find_process(const std::string& ls_filename, const std::optional<std::string>& gs_app_path, Pause pause) {
   if (!process_text::fits_command_line(ls_filename) || !rt::file_exists(ls_filename)) return "-1";
   const std::string ls_process_name = process_text::image_name(ls_filename, lead_byte);
   if (ls_process_name.empty()) return "-1";
@@ -49,25 +91,49 @@ std::string wf_find_process_paused_by(const std::string& ls_filename,
   if (!gs_app_path || gs_app_path->empty() || !process_text::fits_command_line(*gs_app_path)) return "-1";
 
   const std::string ls_bat = process_text::base_name(ls_process_name, lead_byte);
-  const std::string bat_path = process_text::batch_file_path(*gs_app_path, ls_bat);
-  const std::string ls_tmp = process_text::list_file_path(*gs_app_path, ls_bat);
+  // The watchdog's folder (held in UTF-8, so any folder name works); when it
+  // takes no files (read-only, gone), the user's temporary folder.
+  QueryFiles files;
+  int li_fileno = -1;
+  for (const std::wstring& folder : {to_wide(*gs_app_path, CP_UTF8), temp_folder()}) {
+    if (folder.empty()) continue;
+    files = files_in(folder, ls_bat);
+    li_fileno = rt::file_open(files.batch, rt::FileMode::write_replace);
+    if (li_fileno > 0) break;
+  }
+  if (li_fileno <= 0) return "-1";
 
   // An output file left by a query that ended early must not pass for this
   // query's answer; one that cannot go (read-only, in use) would.
-  rt::file_delete(ls_tmp);
-  if (rt::file_exists(ls_tmp)) return "-1";
+  rt::file_delete(files.list);
+  if (rt::file_exists(files.list)) {
+    rt::file_close(li_fileno);
+    rt::file_delete(files.batch);
+    return "-1";
+  }
 
-  int li_fileno = rt::file_open(bat_path, rt::FileMode::write_replace);
-  if (li_fileno < 0) return "-1";
+  // The interpreter reads the batch line in the console's code page. A
+  // folder that the ANSI and console code pages both hold is named in full;
+  // any other is the interpreter's working directory, and the output file
+  // is named there by its bare name.
+  const std::optional<std::string> folder_ansi = in_code_page(files.folder, CP_ACP);
+  const bool by_full_path = folder_ansi && in_code_page(files.folder, CP_OEMCP);
+  const std::string ls_tmp = process_text::list_file_path(by_full_path ? *folder_ansi : std::string(), ls_bat);
   bool written = rt::file_write_line(li_fileno, ansi_to_console(process_text::batch_line(ls_process_name, ls_tmp, lead_byte)));
   rt::file_close(li_fileno);
 
-  bool answered = written && rt::batch_run(bat_path, rt::WindowState::hidden) && pause();
+  rt::StartedProcess interpreter;
+  bool answered = written && rt::batch_run(files.batch, rt::WindowState::hidden, interpreter, !by_full_path) &&
+                  pause(interpreter);
+  // Whatever the pause gave, nothing of this query may go on working: an
+  // interpreter left over would write its late list into the output file
+  // of a later query on the same name.
+  interpreter.end_all();
 
   std::vector<std::string> lines;
   bool read = false;
   if (answered) {
-    li_fileno = rt::file_open(ls_tmp, rt::FileMode::read_lines);
+    li_fileno = rt::file_open(files.list, rt::FileMode::read_lines);
     if (li_fileno > 0) {
       read = true;
       std::string ls_result;
@@ -75,8 +141,8 @@ std::string wf_find_process_paused_by(const std::string& ls_filename,
       rt::file_close(li_fileno);
     }
   }
-  rt::file_delete(bat_path);
-  rt::file_delete(ls_tmp);
+  rt::file_delete(files.batch);
+  rt::file_delete(files.list);
 
   // A query that got no answer says nothing about the program: taking it
   // for "not running" would start a second copy of a running program.
@@ -84,16 +150,27 @@ std::string wf_find_process_paused_by(const std::string& ls_filename,
   return process_text::lines_name_image(lines, ls_process_name, lead_byte) ? ls_process_name : "";
 }
 
+}  // namespace
+
+std::string wf_find_process_paused_by(const std::string& ls_filename,
+                                      const std::optional<std::string>& gs_app_path, bool (*pause)()) {
+  return find_process(ls_filename, gs_app_path, [pause](rt::StartedProcess&) { return pause(); });
+}
+
 std::string wf_find_process(const std::string& ls_filename, const std::optional<std::string>& gs_app_path) {
-  return wf_find_process_paused_by(ls_filename, gs_app_path, wait_for_interpreter);
+  return find_process(ls_filename, gs_app_path,
+                      [](rt::StartedProcess& interpreter) { return rt::thread_pause(kPause, interpreter); });
 }
 
 std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept) {
   if (kept) kept->reset();
   if (!process_text::fits_command_line(ls_filename) || !rt::file_exists(ls_filename)) return "-1";
   const std::string ls_process_name = process_text::image_name(ls_filename, lead_byte);
-  if (!ls_process_name.empty() && rt::command_run(process_text::kill_line(ls_process_name), rt::WindowState::hidden)) {
-    rt::thread_pause(kPause);
+  // A kill that has not finished within the pause is ended: left running,
+  // it would kill the copy started next.
+  rt::StartedProcess kill;
+  if (!ls_process_name.empty() && rt::command_run(process_text::kill_line(ls_process_name), rt::WindowState::hidden, kill)) {
+    rt::thread_pause(kPause, kill);
   }
   if (kept)
     rt::program_run(ls_filename, rt::WindowState::normal, *kept);

@@ -12,19 +12,24 @@
 // the query's files, an earlier output file that cannot be removed, a
 // batch file that cannot be written or run, or a command interpreter that
 // has not finished within the pause). On "-1" the caller starts nothing.
-// The query's two files live in gs_app_path (ending in "\") only while it
-// runs.
+// gs_app_path is the watchdog's folder in UTF-8, ending in "\"; the query's
+// two files live there, or in the user's temporary folder when that folder
+// takes no files, only while it runs. An interpreter that has not finished
+// within the pause is ended with every command it started, and its files
+// go with it.
 std::string wf_find_process(const std::string& ls_filename, const std::optional<std::string>& gs_app_path);
 
 // Kills every process of the program's image name, waits until the kill
-// command has finished, and starts the program by its full path. "-1" when
-// the file does not exist (nothing is killed or started), else "". With
-// `kept`, the program is started into it, with what it starts (see
-// rt::program_run); `kept` is empty afterwards when nothing was started.
+// command has finished (ending it when it has not within the pause), and
+// starts the program by its full path. "-1" when the file does not exist
+// (nothing is killed or started), else "". With `kept`, the program is
+// started into it, with what it starts (see rt::program_run); `kept` is
+// empty afterwards when nothing was started.
 std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept = nullptr);
 
 // The query with another pause in place of the wait for the command
 // interpreter, for measuring what the wait gains; pause returns whether
-// the interpreter may be taken to have finished.
+// the interpreter may be taken to have finished. Whatever of the
+// interpreter still runs after it is ended.
 std::string wf_find_process_paused_by(const std::string& ls_filename,
                                       const std::optional<std::string>& gs_app_path, bool (*pause)());

@@ -17,6 +17,10 @@ TEST(AppPaths, FromWorkingDirectory) {
       {"C:\\Program Files\\My Watch", "C:\\Program Files\\My Watch\\",
        "C:\\Program Files\\My Watch\\velstrom.ini"},
       {"\\\\server\\share\\dir", "\\\\server\\share\\dir\\", "\\\\server\\share\\dir\\velstrom.ini"},
+      // UTF-8 (here "D:\看门狗"): the bytes of a wide character never look
+      // like "\".
+      {"D:\\\xE7\x9C\x8B\xE9\x97\xA8\xE7\x8B\x97", "D:\\\xE7\x9C\x8B\xE9\x97\xA8\xE7\x8B\x97\\",
+       "D:\\\xE7\x9C\x8B\xE9\x97\xA8\xE7\x8B\x97\\velstrom.ini"},
       // Unreadable: both stay unset, never a bare file name.
       {std::nullopt, std::nullopt, std::nullopt},
       {std::string(), std::nullopt, std::nullopt},

@@ -13,7 +13,8 @@ using testsupport::write_bytes;
 
 namespace {
 
-std::vector<std::string> read_all_lines(const std::string& path) {
+template <typename Path>
+std::vector<std::string> read_all_lines(const Path& path) {
   std::vector<std::string> lines;
   int f = rt::file_open(path, rt::FileMode::read_lines);
   EXPECT_GT(f, 0);
@@ -119,4 +120,33 @@ TEST(LineFiles, ExistsOpenAndDeleteTakeFilesOnly) {
   EXPECT_TRUE(rt::file_exists(dir.file("f.txt")));
   EXPECT_TRUE(rt::file_delete(dir.file("f.txt")));
   EXPECT_FALSE(rt::file_exists(dir.file("f.txt")));
+}
+
+TEST(LineFiles, AWidePathReachesAFolderOfAnyName) {
+  TempDir dir;
+  // A folder and a file named in Chinese ("看门狗", "列表.txt"), which a
+  // Western ANSI code page lacks.
+  const std::filesystem::path folder = dir.path() / std::filesystem::u8path("\xE7\x9C\x8B\xE9\x97\xA8\xE7\x8B\x97");
+  const std::filesystem::path file = folder / std::filesystem::u8path("\xE5\x88\x97\xE8\xA1\xA8.txt");
+  std::filesystem::create_directory(folder);
+  const std::wstring wide_folder = dir.path().wstring() + L"/\u770B\u95E8\u72D7";
+  const std::wstring path = wide_folder + L"/\u5217\u8868.txt";
+  EXPECT_FALSE(rt::file_exists(path));
+  EXPECT_EQ(-1, rt::file_open(path, rt::FileMode::read_lines));
+
+  int f = rt::file_open(path, rt::FileMode::write_replace);
+  ASSERT_GT(f, 0);
+  EXPECT_TRUE(rt::file_write_line(f, "line"));
+  rt::file_close(f);
+  EXPECT_EQ("line\r\n", read_bytes(file));
+  EXPECT_TRUE(rt::file_exists(path));
+  EXPECT_EQ(std::vector<std::string>{"line"}, read_all_lines(path));
+
+  EXPECT_FALSE(rt::file_exists(wide_folder));
+  EXPECT_FALSE(rt::file_delete(wide_folder));
+  EXPECT_TRUE(rt::file_delete(path));
+  EXPECT_FALSE(rt::file_exists(path));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(rt::file_delete(path));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }

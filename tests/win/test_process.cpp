@@ -2,13 +2,16 @@
 // command interpreter and task list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/rt_process.h"
 #include "support/test_support.h"
+#include "support/working_dir.h"
 #include "watchdog/w_main_process.h"
 #include "win/process_support.h"
 
@@ -16,6 +19,14 @@ using namespace procsupport;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string utf8(const std::wstring& w) {
+  if (w.empty()) return std::string();
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
 
 // A temporary folder with a programs folder and a folder for the query
 // files, and the processes started from it swept away at the end.
@@ -35,8 +46,9 @@ class Scene {
     sweeper_.watch(name);
     return p;
   }
-  // The folder of the query files as the window passes it, ending in "\".
-  std::optional<std::string> app_path() const { return ansi(watch_.wstring()) + "\\"; }
+  // The folder of the query files as the window passes it: UTF-8, ending
+  // in "\".
+  std::optional<std::string> app_path() const { return utf8(watch_.wstring()) + "\\"; }
   // What the folder of the query files holds.
   std::vector<std::wstring> leftovers() const {
     std::vector<std::wstring> names;
@@ -72,9 +84,14 @@ TEST(ProcessQuery, ReportsARunningProgramByItsImageNameAndAStoppedOneAsEmpty) {
       // Outside ASCII: the command interpreter and the task list work in the
       // console's code page.
       {stem + L"\u00FCber.exe", L"\u00E9t\u00E9"},
+      // A folder whose name the ANSI code page may lack (a Chinese name on
+      // a Western system): the query's files are kept by their Unicode path.
+      {stem + L".exe", L"\u770B\u95E8\u72D7 \u6587\u4EF6"},
+      {stem + L".exe", L"\u770B%PATH%\u95E8"},
   };
   for (const Case& c : cases) {
-    if (!ansi_can_hold(c.image + c.watch_folder)) continue;
+    // Program paths are ANSI texts; the watchdog's own folder is not.
+    if (!ansi_can_hold(c.image)) continue;
     SCOPED_TRACE(ansi(c.image) + " in " + ansi(c.watch_folder));
     Scene scene(c.watch_folder);
     const fs::path program = scene.program(c.image);
@@ -139,7 +156,7 @@ TEST(ProcessQuery, AnOutputFileLeftByAnEarlierQueryIsNotTakenForTheAnswer) {
   const fs::path program = scene.program(stem + L".exe");
   std::string name = ansi(stem) + ".exe";
   name.resize(25, ' ');
-  const fs::path stale = *scene.app_path() + ansi(stem) + "_list.txt";
+  const fs::path stale = scene.root() / L"watch" / (stem + L"_list.txt");
   // It says the program runs, which it does not.
   testsupport::write_bytes(stale, name + "     4242 Console                    1      7,124 K\r\n");
   EXPECT_EQ("", wf_find_process(a(program), scene.app_path()));
@@ -246,4 +263,189 @@ TEST(ProcessBatch, RunsTheBatchFileItselfWhateverItsPathHolds) {
   testsupport::write_bytes(scene.root() / L"t%OS%.bat", "echo x >\"" + a(hit) + "\"\r\n");
   EXPECT_FALSE(rt::batch_run(a(scene.root() / L"t%OS%.bat")));
   EXPECT_FALSE(rt::thread_pause(0));
+}
+
+namespace {
+
+struct ProcessEntry {
+  DWORD pid = 0, parent = 0;
+  std::wstring image;
+};
+
+std::vector<ProcessEntry> processes() {
+  std::vector<ProcessEntry> all;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return all;
+  PROCESSENTRY32W entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    all.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
+  }
+  CloseHandle(snapshot);
+  return all;
+}
+
+// The processes that the given processes started.
+std::vector<ProcessEntry> children_of(const std::vector<DWORD>& parents) {
+  std::vector<ProcessEntry> found;
+  for (const ProcessEntry& e : processes()) {
+    for (DWORD parent : parents) {
+      if (e.parent == parent) found.push_back(e);
+    }
+  }
+  return found;
+}
+
+// Whether a new file can be made at the path (it is removed again).
+bool can_create(const fs::path& p) {
+  HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  DeleteFileW(p.c_str());
+  return true;
+}
+
+bool alive(DWORD pid) {
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return false;
+  bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  CloseHandle(h);
+  return running;
+}
+
+// A folder holding a system command that never answers (the hanging
+// fixture under the command's name), made the working directory for the
+// object's life: the command interpreter, and Windows starting a bare
+// command name, look there first, so only this test's commands find it.
+class HangingCommand {
+ public:
+  HangingCommand(const fs::path& folder, const std::wstring& command) : folder_(folder) {
+    fs::create_directories(folder_);
+    fs::copy_file(build_file(L"fixtures\\hang.exe"), folder_ / command);
+    in_ = std::make_unique<testsupport::InDirectory>(ansi(folder_.wstring()));
+  }
+  ~HangingCommand() {
+    release();
+    in_.reset();
+    // Whatever of it is left must not outlive the test.
+    for (const ProcessEntry& e : ran()) {
+      HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, e.pid);
+      if (h) {
+        TerminateProcess(h, 1);
+        CloseHandle(h);
+      }
+    }
+  }
+  bool ok() const { return in_ && in_->ok(); }
+  // Lets the command end, as a slow one does at last.
+  void release() { testsupport::write_bytes(folder_ / L"release", ""); }
+  void leave() { in_.reset(); }
+  // The command's runs: each one's process (pid) and what started it (parent).
+  std::vector<ProcessEntry> ran() const {
+    std::vector<ProcessEntry> runs;
+    std::error_code ec;
+    if (!fs::exists(folder_ / L"started.txt", ec)) return runs;
+    for (const std::string& line : lines_of(testsupport::read_bytes(folder_ / L"started.txt"))) {
+      ProcessEntry e;
+      if (std::sscanf(line.c_str(), "%lu %lu", &e.pid, &e.parent) == 2) runs.push_back(e);
+    }
+    return runs;
+  }
+
+ private:
+  fs::path folder_;
+  std::unique_ptr<testsupport::InDirectory> in_;
+};
+
+}  // namespace
+
+TEST(ProcessQuery, ATaskListThatNeverAnswersLeavesNoProcessNoFileAndNoLateAnswer) {
+  ASSERT_NE(L"", build_file(L"fixtures\\hang.exe")) << "hanging fixture not built";
+  Scene scene;
+  const std::wstring image = unique_stem() + L".exe";
+  const fs::path program = scene.program(image);
+  ASSERT_NE(0u, start_program(program.wstring()));
+  {
+    HangingCommand tasklist(scene.root() / L"bin", L"tasklist.exe");
+    ASSERT_TRUE(tasklist.ok());
+    EXPECT_EQ("-1", wf_find_process(a(program), scene.app_path()));
+    const std::vector<ProcessEntry> runs = tasklist.ran();
+    ASSERT_EQ(1u, runs.size()) << "the hanging task list did not run";
+    // Nothing of the query is left: not the interpreter, not the task list,
+    // not what the interpreter started beside it (find).
+    EXPECT_FALSE(alive(runs[0].pid));
+    EXPECT_FALSE(alive(runs[0].parent));
+    EXPECT_TRUE(children_of({runs[0].parent, runs[0].pid}).empty());
+    EXPECT_TRUE(scene.leftovers().empty());
+
+    // Had the interpreter been left, the list it writes once the task list
+    // ends at last would land in the output file of the next query on this
+    // name, which would then read a list without the running program.
+    tasklist.release();
+    Sleep(1500);
+    EXPECT_TRUE(scene.leftovers().empty());
+  }
+  EXPECT_EQ(ansi(image), wf_find_process(a(program), scene.app_path()));
+}
+
+TEST(ProcessRestart, AKillThatNeverEndsIsEndedBeforeTheStart) {
+  ASSERT_NE(L"", build_file(L"fixtures\\hang.exe")) << "hanging fixture not built";
+  Scene scene;
+  const std::wstring image = unique_stem() + L".exe";
+  const fs::path program = scene.program(image);
+  // Under Wine the command's own file in the working directory is taken
+  // only when Wine is told to prefer files to its built-in commands.
+  wchar_t overrides[1024] = L"";
+  GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 1024);
+  const std::wstring old_overrides = overrides;
+  SetEnvironmentVariableW(L"WINEDLLOVERRIDES", (old_overrides + L";taskkill.exe=n").c_str());
+  {
+    HangingCommand taskkill(scene.root() / L"bin", L"taskkill.exe");
+    ASSERT_TRUE(taskkill.ok());
+    EXPECT_EQ("", wf_restart_process(a(program)));
+    const std::vector<ProcessEntry> runs = taskkill.ran();
+    ASSERT_EQ(1u, runs.size()) << "the hanging kill command did not run";
+    EXPECT_FALSE(alive(runs[0].pid));
+    EXPECT_EQ(1u, pids_of(image).size());
+  }
+  SetEnvironmentVariableW(L"WINEDLLOVERRIDES", old_overrides.empty() ? nullptr : old_overrides.c_str());
+}
+
+TEST(ProcessQuery, AFolderThatTakesNoFilesSendsTheQueryToTheTemporaryFolder) {
+  Scene scene;
+  const std::wstring stem = unique_stem();
+  const std::wstring image = stem + L".exe";
+  const fs::path program = scene.program(image);
+  wchar_t temp[MAX_PATH + 1];
+  ASSERT_NE(0u, GetTempPathW(MAX_PATH + 1, temp));
+  const fs::path batch = fs::path(temp) / (stem + L"_tasklist.bat"), list = fs::path(temp) / (stem + L"_list.txt");
+
+  // A path that names a file, not a folder.
+  const fs::path file = scene.root() / L"not a folder";
+  testsupport::write_bytes(file, "x");
+  // A folder removed after the watchdog started in it.
+  const fs::path gone = scene.root() / L"gone";
+  // A folder with the read-only attribute, where the system honours it.
+  const fs::path read_only = scene.root() / L"read-only";
+  fs::create_directories(read_only);
+  SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_READONLY);
+  const bool honoured = !can_create(read_only / L"probe");
+
+  std::vector<fs::path> folders = {file, gone};
+  if (honoured) folders.push_back(read_only);
+  for (const fs::path& folder : folders) {
+    SCOPED_TRACE(ansi(folder.wstring()));
+    const std::string app_path = utf8(folder.wstring()) + "\\";
+    EXPECT_EQ("", wf_find_process(a(program), app_path));
+    const DWORD pid = start_program(program.wstring());
+    ASSERT_NE(0u, pid);
+    EXPECT_EQ(ansi(image), wf_find_process(a(program), app_path));
+    kill_all(image);
+    EXPECT_FALSE(fs::exists(batch));
+    EXPECT_FALSE(fs::exists(list));
+  }
+  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_FALSE(fs::exists(gone));
+  SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!honoured) std::printf("note: this system lets files into a folder with the read-only attribute\n");
 }

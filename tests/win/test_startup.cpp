@@ -69,4 +69,32 @@ TEST(Startup, DeepWorkingDirectoryIsReadWhole) {
   EXPECT_EQ(*p.ini, dir.string() + "\\velstrom.ini");
 }
 
+TEST(Startup, AFolderNameTheAnsiCodePageLacksIsKeptInUtf8) {
+  // Chinese on a Western system, where the ANSI code page holds none of it.
+  testsupport::TempDir tmp("ostr-wide");
+  const std::wstring name = L"\u770B\u95E8\u72D7 \u8BBE\u7F6E";
+  const std::filesystem::path dir = tmp.path() / name;
+  std::filesystem::create_directory(dir);
+  wchar_t old[MAX_PATH * 4];
+  GetCurrentDirectoryW(MAX_PATH * 4, old);
+  ASSERT_TRUE(SetCurrentDirectoryW(dir.c_str()));
+  AppPaths p = startup_paths();
+  SetCurrentDirectoryW(old);
+  ASSERT_TRUE(p.ini);
+
+  const std::string expected = std::filesystem::path(dir).u8string() + "\\";
+  EXPECT_EQ(*p.app_path, expected);
+  EXPECT_EQ(*p.ini, expected + "velstrom.ini");
+  // "看门狗 设置" in UTF-8, byte for byte.
+  EXPECT_NE(std::string::npos, p.app_path->find("\xE7\x9C\x8B\xE9\x97\xA8\xE7\x8B\x97 \xE8\xAE\xBE\xE7\xBD\xAE\\"));
+  // The path names the folder itself: a file made by it lands there.
+  const int n = MultiByteToWideChar(CP_UTF8, 0, p.ini->data(), static_cast<int>(p.ini->size()), nullptr, 0);
+  std::wstring wide_ini(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, p.ini->data(), static_cast<int>(p.ini->size()), &wide_ini[0], n);
+  HANDLE h = CreateFileW(wide_ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  CloseHandle(h);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / L"velstrom.ini"));
+}
+
 }  // namespace
