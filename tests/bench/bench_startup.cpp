@@ -18,99 +18,21 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "win/process_support.h"
 
+using namespace benchsupport;
 using namespace procsupport;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kRounds = 6;
-
-struct Found {
-  DWORD pid;
-  const wchar_t* title;
-  HWND window;
-};
-
-BOOL CALLBACK find_top(HWND h, LPARAM lp) {
-  auto& f = *reinterpret_cast<Found*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(h, &pid);
-  wchar_t title[256] = {};
-  GetWindowTextW(h, title, 256);
-  if (pid == f.pid && std::wstring(title) == f.title && IsWindowVisible(h)) {
-    f.window = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND window_of(DWORD pid, const wchar_t* title) {
-  Found f{pid, title, nullptr};
-  EnumWindows(find_top, reinterpret_cast<LPARAM>(&f));
-  return f.window;
-}
-
-// The clock label shows "yyyy-mm-dd hh:mm:ss" once the first tick has run.
-BOOL CALLBACK find_clock(HWND h, LPARAM lp) {
-  wchar_t text[64] = {};
-  GetWindowTextW(h, text, 64);
-  std::wstring t = text;
-  if (t.size() == 19 && t[4] == L'-' && t[13] == L':') {
-    *reinterpret_cast<bool*>(lp) = true;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-bool clock_shown(HWND w) {
-  bool shown = false;
-  EnumChildWindows(w, find_clock, reinterpret_cast<LPARAM>(&shown));
-  return shown;
-}
-
-struct Started {
-  PROCESS_INFORMATION pi{};
-  double seconds = -1;
-};
-
-// Starts exe in folder and waits until ready(window) holds.
-template <typename Ready>
-Started start_and_wait(const std::wstring& exe, const std::wstring& folder, const wchar_t* title, Ready ready) {
-  Started s;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  std::wstring line = L"\"" + exe + L"\"";
-  auto t0 = std::chrono::steady_clock::now();
-  if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &s.pi))
-    return s;
-  for (int i = 0; i < 30000; ++i) {
-    HWND w = window_of(s.pi.dwProcessId, title);
-    if (w && ready(w)) {
-      s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      break;
-    }
-    Sleep(1);
-  }
-  return s;
-}
-
-void stop(Started& s) {
-  if (!s.pi.hProcess) return;
-  TerminateProcess(s.pi.hProcess, 0);
-  WaitForSingleObject(s.pi.hProcess, 5000);
-  CloseHandle(s.pi.hProcess);
-  CloseHandle(s.pi.hThread);
-  s.pi = {};
-}
 
 // The private memory of a running process, in MB; -1 when unknown.
 double private_mb_of(const Started& s) {
@@ -121,13 +43,6 @@ double private_mb_of(const Started& s) {
     return -1;
   // Windows counts the private bytes in both; some systems fill only one.
   return static_cast<double>(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage) / (1024.0 * 1024.0);
-}
-
-double ratio(double a, double b) { return (a > 0 && b > 0) ? a / b : -1.0; }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
 }
 
 }  // namespace
@@ -153,11 +68,11 @@ int main() {
   double first_start_s = -1;
   for (int round = 0; round < kRounds; ++round) {
     if (round == 0) fs::remove(folder / "velstrom.ini");
-    Started a = start_and_wait(watchdog, folder.wstring(), L"Ostrevane V1.0", [](HWND) { return true; });
+    Started a = start_and_wait(watchdog, folder.wstring(), watchdog_title(), window_shown);
     stop(a);
-    Started b = start_and_wait(empty, folder.wstring(), L"Ostrevane empty", [](HWND) { return true; });
+    Started b = start_and_wait(empty, folder.wstring(), L"Ostrevane empty", window_shown);
     stop(b);
-    Started c = start_and_wait(floor, folder.wstring(), L"Ostrevane floor", [](HWND) { return true; });
+    Started c = start_and_wait(floor, folder.wstring(), watchdog_title(), window_shown);
     stop(c);
     if (round == 0)
       first_start_s = a.seconds;
@@ -178,19 +93,13 @@ int main() {
     images.push_back(image);
     ini += "file_" + std::to_string(n) + "=" + ansi((folder / image).wstring()) + "\r\n";
   }
-  {
-    FILE* f = _wfopen((folder / L"velstrom.ini").c_str(), L"wb");
-    if (f) {
-      std::fwrite(ini.data(), 1, ini.size(), f);
-      std::fclose(f);
-    }
-  }
-  Started m = start_and_wait(watchdog, folder.wstring(), L"Ostrevane V1.0", clock_shown);
+  put(folder / "velstrom.ini", ini);
+  Started m = start_and_wait(watchdog, folder.wstring(), watchdog_title(), clock_shown);
   Sleep(3000);
   const double private_mb = private_mb_of(m);
   stop(m);
   // The empty window, read after the same wait.
-  Started e = start_and_wait(empty, folder.wstring(), L"Ostrevane empty", [](HWND) { return true; });
+  Started e = start_and_wait(empty, folder.wstring(), L"Ostrevane empty", window_shown);
   Sleep(3000);
   const double empty_private_mb = private_mb_of(e);
   stop(e);

@@ -5,15 +5,15 @@
 //     with its timer running, large file against small (target <= 2).
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "win/process_support.h"
 
+using namespace benchsupport;
 using namespace procsupport;
 namespace fs = std::filesystem;
 
@@ -21,72 +21,12 @@ namespace {
 
 constexpr int kRounds = 5;
 
-struct Found {
-  DWORD pid;
-  HWND window;
-};
-
-BOOL CALLBACK find_clock(HWND h, LPARAM lp) {
-  wchar_t text[64] = {};
-  GetWindowTextW(h, text, 64);
-  std::wstring t = text;
-  if (t.size() == 19 && t[4] == L'-' && t[13] == L':') {
-    *reinterpret_cast<bool*>(lp) = true;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL CALLBACK find_top(HWND h, LPARAM lp) {
-  auto& f = *reinterpret_cast<Found*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(h, &pid);
-  if (pid == f.pid && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == nullptr) {
-    bool clock = false;
-    EnumChildWindows(h, find_clock, reinterpret_cast<LPARAM>(&clock));
-    if (clock) {
-      f.window = h;
-      return FALSE;
-    }
-  }
-  return TRUE;
-}
-
-// Seconds from the start of exe in folder to its window showing its clock.
+// Seconds from the start of the watchdog in folder to its window showing its
+// clock; a 20 MB file may take a while, so it is given a minute.
 double start_once(const std::wstring& exe, const std::wstring& folder) {
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  std::wstring line = L"\"" + exe + L"\"";
-  auto t0 = std::chrono::steady_clock::now();
-  if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return -1;
-  double seconds = -1;
-  for (int i = 0; i < 60000; ++i) {
-    Found f{pi.dwProcessId, nullptr};
-    EnumWindows(find_top, reinterpret_cast<LPARAM>(&f));
-    if (f.window) {
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      break;
-    }
-    Sleep(1);
-  }
-  TerminateProcess(pi.hProcess, 0);
-  WaitForSingleObject(pi.hProcess, 5000);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return seconds;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
-
-void put(const fs::path& p, const std::string& bytes) {
-  FILE* f = _wfopen(p.c_str(), L"wb");
-  if (!f) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  Started s = start_and_wait(exe, folder, watchdog_title(), clock_shown, 60000);
+  stop(s);
+  return s.seconds;
 }
 
 }  // namespace
@@ -135,6 +75,6 @@ int main() {
   double s = median(small_s), l = median(large_s);
   std::printf("startup_small_settings_s: %.3f\n", s);
   std::printf("startup_large_settings_s: %.3f\n", l);
-  std::printf("startup_large_vs_small: %.2f\n", (s > 0 && l > 0) ? l / s : -1.0);
+  std::printf("startup_large_vs_small: %.2f\n", ratio(l, s));
   return 0;
 }

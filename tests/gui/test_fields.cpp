@@ -12,6 +12,7 @@
 #include "app/app_paths.h"
 #include "gui/dialog_driver.h"
 #include "gui/gui_support.h"
+#include "gui/window_fixture.h"
 #include "runtime/rt_profile.h"
 #include "runtime/rt_win.h"
 #include "support/test_support.h"
@@ -28,34 +29,11 @@ const std::string kNotTime = u8"输入的数据非时间值";
 const std::string kBadInterval = u8"输入的间隔数据不在5-999之间";
 const std::string kErrorTitle = u8"错误";
 
-class Fields : public ::testing::Test {
+class Fields : public guitest::WindowTest {
  protected:
-  void TearDown() override {
-    close_window();
-    gs_app_path.reset();
-    gs_ini.reset();
-  }
-
   // Opens the window on the test's folder, answering every box it shows
   // with OK and noting it.
-  void open_window() {
-    gs_app_path = dir.dir();
-    gs_ini = dir.file("velstrom.ini");
-    DialogDriver driver({}, 10000);
-    w = std::make_unique<WatchdogWindow>();
-    ASSERT_TRUE(w->open());
-    pump(w->hwnd());
-    load_boxes = driver.seen();
-  }
-  void close_window() {
-    if (!w) return;
-    w->close();
-    pump();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    w.reset();
-  }
+  void open_window() { open_window_on(dir.dir(), dir.file("velstrom.ini")); }
   void write_ini(const std::string& text) { testsupport::write_bytes(dir.file("velstrom.ini"), text); }
   std::string ini() { return testsupport::read_bytes(dir.file("velstrom.ini")); }
   std::string stored(const char* section, const char* key) { return rt::profile_read(gs_ini, section, key, "<none>"); }
@@ -86,8 +64,6 @@ class Fields : public ::testing::Test {
   }
 
   testsupport::TempDir dir{"ostr fields"};
-  std::unique_ptr<WatchdogWindow> w;
-  std::vector<DialogDriver::Seen> load_boxes;
 };
 
 TEST_F(Fields, FirstStartWritesTheEmptyKeysAndShowsNoBox) {

@@ -12,6 +12,7 @@
 #include "app/app_paths.h"
 #include "gui/dialog_driver.h"
 #include "gui/gui_support.h"
+#include "gui/window_fixture.h"
 #include "runtime/rt_datetime.h"
 #include "runtime/rt_profile.h"
 #include "runtime/rt_win.h"
@@ -31,7 +32,7 @@ const std::string kErrorTitle = u8"错误";
 const std::string kNotRead = u8"无法读取设置文件";
 const std::string kNotWritten = u8"无法写入设置文件";
 
-class SettingsBoxes : public ::testing::Test {
+class SettingsBoxes : public guitest::WindowTest {
  protected:
   void SetUp() override {
     // A folder named in Chinese: the boxes show its path as it is, whatever
@@ -42,9 +43,7 @@ class SettingsBoxes : public ::testing::Test {
     ini_utf8 = rt::utf8_from_wide(ini_w);
   }
   void TearDown() override {
-    close_window();
-    gs_app_path.reset();
-    gs_ini.reset();
+    WindowTest::TearDown();
     SetFileAttributesW(ini_w.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(ini_w.c_str());
     RemoveDirectoryW(folder.c_str());
@@ -53,23 +52,7 @@ class SettingsBoxes : public ::testing::Test {
   // Opens the window on the folder, answering the boxes with the actions
   // given (OK for the others) and noting them.
   void open_window(std::vector<DialogDriver::Action> actions = {}, DWORD give_up_ms = 10000) {
-    gs_app_path = dir.dir();
-    gs_ini = ini_utf8;
-    DialogDriver driver(std::move(actions), give_up_ms);
-    w = std::make_unique<WatchdogWindow>();
-    ASSERT_TRUE(w->open());
-    pump(w->hwnd());
-    load_boxes = driver.seen();
-    driver_timed_out = driver.timed_out();
-  }
-  void close_window() {
-    if (!w) return;
-    w->close();
-    pump();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    w.reset();
+    open_window_on(dir.dir(), ini_utf8, std::move(actions), give_up_ms);
   }
   void write_ini(const std::string& bytes) {
     FILE* f = _wfopen(ini_w.c_str(), L"wb");
@@ -93,9 +76,6 @@ class SettingsBoxes : public ::testing::Test {
   testsupport::TempDir dir{"ostr settings"};
   std::wstring folder, ini_w;
   std::string ini_utf8;
-  std::unique_ptr<WatchdogWindow> w;
-  std::vector<DialogDriver::Seen> load_boxes;
-  bool driver_timed_out = false;
 };
 
 TEST_F(SettingsBoxes, FileHeldByAnotherProgramAtOpening) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -251,26 +252,24 @@ TEST(ProfileWin, FileHeldWithoutSharingIsTriedAgain) {
   const Case cases[] = {{"let go within the wait", 400, true}, {"held longer", 6000, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    write_bytes(ini, before);
-    {
+    // The file as it was, held by another program while act runs.
+    auto while_held = [&](const std::function<void()>& act) {
+      write_bytes(ini, before);
       holdsupport::Holder holder(wide_of(ini), c.hold_ms);
       ASSERT_TRUE(holder.held());
+      act();
+    };
+    ASSERT_NO_FATAL_FAILURE(while_held([&] {
       EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", "<none>"), c.readable ? "0100" : "<none>");
-    }
-    write_bytes(ini, before);
-    {
-      holdsupport::Holder holder(wide_of(ini), c.hold_ms);
-      ASSERT_TRUE(holder.held());
+    }));
+    ASSERT_NO_FATAL_FAILURE(while_held([&] {
       rt::ProfileFile view(ini);
       EXPECT_EQ(view.state(), c.readable ? rt::ProfileFile::State::read : rt::ProfileFile::State::unreadable);
       EXPECT_EQ(view.read("Dog_system", "retime_1", "<none>"), c.readable ? "0100" : "<none>");
-    }
-    write_bytes(ini, before);
-    {
-      holdsupport::Holder holder(wide_of(ini), c.hold_ms);
-      ASSERT_TRUE(holder.held());
+    }));
+    ASSERT_NO_FATAL_FAILURE(while_held([&] {
       EXPECT_EQ(profile_write(ini, "Dog_system", "retime_2", "0200"), c.readable);
-    }
+    }));
     EXPECT_EQ(read_bytes(ini), c.readable ? before + "retime_2=0200\r\n" : before);
     EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
   }

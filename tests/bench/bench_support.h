@@ -1,0 +1,117 @@
+#pragma once
+// What the start-up benchmarks share: starting a program in a folder, timing
+// it until its window is ready, stopping it, and the median of the rounds.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+// The watchdog's window, and the floor's, which is the same frame.
+inline const wchar_t* watchdog_title() { return L"Ostrevane V1.0"; }
+
+struct Found {
+  DWORD pid;
+  const wchar_t* title;
+  HWND window;
+};
+
+inline BOOL CALLBACK find_top(HWND h, LPARAM lp) {
+  auto& f = *reinterpret_cast<Found*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  wchar_t title[256] = {};
+  GetWindowTextW(h, title, 256);
+  if (pid == f.pid && std::wstring(title) == f.title && IsWindowVisible(h)) {
+    f.window = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The visible top-level window of that title of process pid; null when none.
+inline HWND window_of(DWORD pid, const wchar_t* title) {
+  Found f{pid, title, nullptr};
+  EnumWindows(find_top, reinterpret_cast<LPARAM>(&f));
+  return f.window;
+}
+
+// The clock label shows "yyyy-mm-dd hh:mm:ss" once the first tick has run.
+inline BOOL CALLBACK find_clock(HWND h, LPARAM lp) {
+  wchar_t text[64] = {};
+  GetWindowTextW(h, text, 64);
+  std::wstring t = text;
+  if (t.size() == 19 && t[4] == L'-' && t[13] == L':') {
+    *reinterpret_cast<bool*>(lp) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+inline bool clock_shown(HWND w) {
+  bool shown = false;
+  EnumChildWindows(w, find_clock, reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+inline bool window_shown(HWND) { return true; }
+
+struct Started {
+  PROCESS_INFORMATION pi{};
+  double seconds = -1;  // -1 when it did not start or never got ready
+};
+
+// Starts exe in folder and waits, trying about once a millisecond for at
+// most `tries` times, until its window of that title is shown and
+// ready(window) holds.
+template <typename Ready>
+Started start_and_wait(const std::wstring& exe, const std::wstring& folder, const wchar_t* title, Ready ready,
+                       int tries = 30000) {
+  Started s;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  std::wstring line = L"\"" + exe + L"\"";
+  auto t0 = std::chrono::steady_clock::now();
+  if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &s.pi))
+    return s;
+  for (int i = 0; i < tries; ++i) {
+    HWND w = window_of(s.pi.dwProcessId, title);
+    if (w && ready(w)) {
+      s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      break;
+    }
+    Sleep(1);
+  }
+  return s;
+}
+
+inline void stop(Started& s) {
+  if (!s.pi.hProcess) return;
+  TerminateProcess(s.pi.hProcess, 0);
+  WaitForSingleObject(s.pi.hProcess, 5000);
+  CloseHandle(s.pi.hProcess);
+  CloseHandle(s.pi.hThread);
+  s.pi = {};
+}
+
+inline double ratio(double a, double b) { return (a > 0 && b > 0) ? a / b : -1.0; }
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// Writes bytes as the whole file at p.
+inline void put(const std::filesystem::path& p, const std::string& bytes) {
+  FILE* f = _wfopen(p.c_str(), L"wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace benchsupport
