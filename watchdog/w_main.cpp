@@ -11,7 +11,7 @@ const wchar_t kClassName[] = L"OstrevaneMain";
 const int kFirstId = 1000;  // a control's id is 1000 + its declaration index
 
 // The static texts that have a clicked script.
-bool takes_clicks(const layout::ControlRow& row) { return row.name == "st_restart_1time"; }
+bool takes_clicks(const layout::ControlRow& row) { return row.name == names::program_row(1).last_start; }
 
 bool has_non_ascii(const std::string& s) {
   for (unsigned char c : s)
