@@ -179,8 +179,8 @@ void last_start_1_clicked(ScriptHost& h) {
 }
 
 void hidden_button_clicked(ScriptHost& h) {
-  // The button only asks the task list; its answer is shown nowhere.
-  h.find_process(h.text(names::program_row(1).path));
+  // Ignored: the button only asks the task list; its answer is shown nowhere.
+  (void)h.find_process(h.text(names::program_row(1).path));
 }
 
 bool run_modified(const std::string& control, WMainState& s, ScriptHost& h) {

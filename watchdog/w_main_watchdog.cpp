@@ -64,12 +64,11 @@ void WatchdogWindow::set_text(const std::string& control, const std::string& tex
 
 void WatchdogWindow::error_box(const std::string& entered, const std::string& reason_utf8) {
   // Owned by the main window: no other script of it can run while it is open.
-  rt::message_box(hwnd(), rt::wide_from_utf8(u8"错误"), rt::wide_from_ansi(entered) + rt::wide_from_utf8(reason_utf8));
+  rt::error_box(hwnd(), rt::wide_from_ansi(entered) + rt::wide_from_utf8(reason_utf8));
 }
 
 void WatchdogWindow::file_error_box(const std::string& reason_utf8) {
-  rt::message_box(hwnd(), rt::wide_from_utf8(u8"错误"),
-                  rt::wide_from_utf8(reason_utf8) + rt::wide_from_utf8(gs_ini.value_or(std::string())));
+  rt::error_box(hwnd(), rt::wide_from_utf8(reason_utf8) + rt::wide_from_utf8(gs_ini.value_or(std::string())));
 }
 
 std::string WatchdogWindow::profile_read(const std::string& section, const std::string& key) {
@@ -86,6 +85,7 @@ bool WatchdogWindow::profile_save(const std::string& section, const std::string&
 }
 
 void WatchdogWindow::profile_write(const std::string& section, const std::string& key, const std::string& value) {
+  // Ignored: a tick shows no box (the watch must not wait on one).
   (void)rt::profile_write(gs_ini, section, key, value);
 }
 
