@@ -62,24 +62,28 @@ constexpr const char* cb_111 = control("cb_111");  // the hidden button
 // button, restart fields, last-start label, and the settings section that
 // keeps the row (also the row's key in Moni_list).
 struct ProgramRow {
-  const char* path;                      // sle_file_N
-  const char* browse;                    // cb_N
+  const char* path;                             // sle_file_N
+  const char* browse;                           // cb_N
   std::array<const char*, kSlots + 1> restart;  // [K]: sle_restart_NK; [0] empty
-  const char* last_start;                // st_restart_Ntime
-  const char* section;                   // file_N
+  const char* last_start;                       // st_restart_Ntime
+  const char* section;                          // file_N
 };
 
-#define OSTR_PROGRAM_ROW(n)                                                                    \
-  ProgramRow {                                                                                 \
-    control("sle_file_" #n), control("cb_" #n),                                                \
-        {nullptr, control("sle_restart_" #n "1"), control("sle_restart_" #n "2"),             \
-         control("sle_restart_" #n "3"), control("sle_restart_" #n "4")},                     \
-        control("st_restart_" #n "time"), "file_" #n                                           \
-  }
+// The row number goes into each name as text, which only the preprocessor
+// can do with a literal; every name is still checked against the table.
+#define OSTR_PROGRAM_ROW(n)                                                                                  \
+  ProgramRow{control("sle_file_" #n),                                                                        \
+             control("cb_" #n),                                                                              \
+             {nullptr, control("sle_restart_" #n "1"), control("sle_restart_" #n "2"),                       \
+              control("sle_restart_" #n "3"), control("sle_restart_" #n "4")},                               \
+             control("st_restart_" #n "time"),                                                               \
+             "file_" #n}
+static_assert(kSlots == 4, "a row names four restart fields");
 constexpr std::array<ProgramRow, kPrograms + 1> kProgramRows = {
     ProgramRow{},        OSTR_PROGRAM_ROW(1), OSTR_PROGRAM_ROW(2), OSTR_PROGRAM_ROW(3), OSTR_PROGRAM_ROW(4),
     OSTR_PROGRAM_ROW(5), OSTR_PROGRAM_ROW(6), OSTR_PROGRAM_ROW(7), OSTR_PROGRAM_ROW(8)};
 #undef OSTR_PROGRAM_ROW
+static_assert(kProgramRows[kPrograms].path != nullptr, "every program row has its names");
 
 // The watchdog's own restart fields: [K] is sle_sys_restartK; [0] empty.
 constexpr std::array<const char*, kSlots + 1> kOwnRestart = {
