@@ -85,7 +85,7 @@ bool nvo_commdlg::of_choosecolor(std::int32_t& al_rgbresult) {
 
 std::int32_t nvo_commdlg::bitor_(const std::vector<std::int32_t>& values) {
   if (values.size() < 2) {
-    rt::message_box(rt::wide_from_utf8("错误"), rt::wide_from_utf8("这个函数需要2个值!"));
+    rt::error_box(GetActiveWindow(), rt::wide_from_utf8("这个函数需要2个值!"));
     return -1;
   }
   return commdlg::combine_flags(values);

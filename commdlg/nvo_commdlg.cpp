@@ -88,7 +88,7 @@ std::string nvo_commdlg::filter_block(const std::string& filter) {
 }
 
 void nvo_commdlg::show_memory_error() {
-  rt::message_box(rt::wide_from_utf8("错误"), rt::wide_from_utf8("分配内存失败!"));
+  rt::error_box(GetActiveWindow(), rt::wide_from_utf8("分配内存失败!"));
 }
 
 nvo_commdlg::working_directory_guard::working_directory_guard() {

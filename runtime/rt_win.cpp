@@ -45,6 +45,8 @@ void message_box(HWND owner, const std::wstring& title, const std::wstring& text
   MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);
 }
 
+void error_box(HWND owner, const std::wstring& text) { message_box(owner, wide_from_utf8(u8"错误"), text); }
+
 std::string control_text(HWND control) {
   require_window(control, "text of a control");
   // The ANSI length of a Unicode window's text is an upper bound; the copy

@@ -21,6 +21,8 @@ void message_box(const std::wstring& title, const std::wstring& text);
 // The same box owned by the given window (none when it is null or no longer
 // a window), which it disables while it is open.
 void message_box(HWND owner, const std::wstring& title, const std::wstring& text);
+// The program's error box: the same box, titled "错误".
+void error_box(HWND owner, const std::wstring& text);
 
 // A control's text as a byte string in the ANSI code page. A handle that is
 // no window is a missing object: a runtime error.

@@ -8,11 +8,8 @@
 
 namespace {
 
-constexpr int kPrograms = 8;
-constexpr int kSlots = 4;
-
-const char* const kSection[kPrograms + 1] = {"",       "file_1", "file_2", "file_3", "file_4",
-                                             "file_5", "file_6", "file_7", "file_8"};
+using names::kPrograms;
+using names::kSlots;
 
 // A program's last start as its row and the settings show it: 2024-03-05 07:05.
 std::string last_start_text(const std::string& systime) {
@@ -22,43 +19,32 @@ std::string last_start_text(const std::string& systime) {
 // Shows a start of program n in its row and records it in the settings.
 void record_start(EngineHost& host, int n, const std::string& label) {
   host.show_last_start(n, label);
-  host.profile_write(kSection[n], "lasttime", label);
+  host.profile_write(names::program_row(n).section, "lasttime", label);
 }
 
 // A tick runs every second, but the current minute and the minutes since the
 // last patrol change at most once a minute; both come from pure functions of
-// their inputs, so the last answer is kept and reused while the inputs stay
-// the same. This keeps an idle tick cheap without changing any result.
-struct MinuteText {
-  std::int32_t day = -1, minute = -1;
-  std::string text;
-};
-struct MinutesSince {
-  std::string from, to;
-  std::int32_t minutes = 0;
-  bool known = false;
-};
-thread_local MinuteText last_minute;
-thread_local MinutesSince last_since;
-
-const std::string& minute_text(const rt::DateTime& now) {
+// their inputs, so the last answer is kept in the state's memo and reused
+// while the inputs stay the same. This keeps an idle tick cheap without
+// changing any result.
+const std::string& minute_text(EngineMemo& memo, const rt::DateTime& now) {
   const std::int32_t minute = now.time.second / 60;
-  if (now.date.day != last_minute.day || minute != last_minute.minute) {
-    last_minute.text = rt::text_format(now, "yyyymmddhhmm");
-    last_minute.day = now.date.day;
-    last_minute.minute = minute;
+  if (now.date.day != memo.day || minute != memo.minute) {
+    memo.minute_text = rt::text_format(now, "yyyymmddhhmm");
+    memo.day = now.date.day;
+    memo.minute = minute;
   }
-  return last_minute.text;
+  return memo.minute_text;
 }
 
-std::int32_t minutes_since(const std::string& from, const std::string& to) {
-  if (!last_since.known || from != last_since.from || to != last_since.to) {
-    last_since.minutes = day_time_after(from, to);
-    last_since.from = from;
-    last_since.to = to;
-    last_since.known = true;
+std::int32_t minutes_since(EngineMemo& memo, const std::string& from, const std::string& to) {
+  if (!memo.since_known || from != memo.since_from || to != memo.since_to) {
+    memo.since = day_time_after(from, to);
+    memo.since_from = from;
+    memo.since_to = to;
+    memo.since_known = true;
   }
-  return last_since.minutes;
+  return memo.since;
 }
 
 bool all_digits(const std::string& t) {
@@ -75,7 +61,7 @@ void engine_tick(WMainState& s, EngineHost& host) {
   host.show_clock(rt::text_format(rt::clock_now(), "yyyy-mm-dd hh:mm:ss"));
 
   // 2. The current minute, from a second reading.
-  s.is_systime = minute_text(rt::clock_now());
+  s.is_systime = minute_text(s.engine_memo, rt::clock_now());
   s.is_syshhmm = rt::text_right(s.is_systime, 4);
 
   // 3. No tick may start while this one runs (queries and restarts pause).
@@ -83,7 +69,7 @@ void engine_tick(WMainState& s, EngineHost& host) {
 
   // 4. Patrol: start what should run and does not. The minute count does not
   // depend on order, so a clock set back far enough patrols too.
-  const std::int32_t since = minutes_since(s.is_dog_lastcha, s.is_systime);
+  const std::int32_t since = minutes_since(s.engine_memo, s.is_dog_lastcha, s.is_systime);
   if (since > s.ii_dog_cha) {
     s.is_dog_lastcha = s.is_systime;
     for (s.i = 1; s.i <= kPrograms; ++s.i) {

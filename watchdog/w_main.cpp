@@ -11,7 +11,7 @@ const wchar_t kClassName[] = L"OstrevaneMain";
 const int kFirstId = 1000;  // a control's id is 1000 + its declaration index
 
 // The static texts that have a clicked script.
-bool takes_clicks(const layout::ControlRow& row) { return row.name == "st_restart_1time"; }
+bool takes_clicks(const layout::ControlRow& row) { return row.name == names::program_row(1).last_start; }
 
 bool has_non_ascii(const std::string& s) {
   for (unsigned char c : s)
@@ -54,6 +54,21 @@ std::wstring pick_cjk_face(HDC dc) {
   return std::wstring();
 }
 
+// The screen's device context, released when it goes out of scope.
+class ScreenDC {
+ public:
+  ScreenDC() : dc_(GetDC(nullptr)) {}
+  ~ScreenDC() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  ScreenDC(const ScreenDC&) = delete;
+  ScreenDC& operator=(const ScreenDC&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
 COLORREF colour_of(layout::Colour c) {
   switch (c) {
     case layout::Colour::active_caption: return GetSysColor(COLOR_ACTIVECAPTION);
@@ -85,11 +100,12 @@ bool WMain::open() {
   state = WMainState{};
   closing_ = false;
   last_focus_ = nullptr;
-  HDC screen = GetDC(nullptr);
-  dpi_x_ = GetDeviceCaps(screen, LOGPIXELSX);
-  dpi_y_ = GetDeviceCaps(screen, LOGPIXELSY);
-  cjk_face_ = pick_cjk_face(screen);
-  ReleaseDC(nullptr, screen);
+  {
+    const ScreenDC screen;
+    dpi_x_ = GetDeviceCaps(screen.get(), LOGPIXELSX);
+    dpi_y_ = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    cjk_face_ = pick_cjk_face(screen.get());
+  }
   if (dpi_x_ <= 0) dpi_x_ = 96;
   if (dpi_y_ <= 0) dpi_y_ = 96;
 
@@ -253,7 +269,7 @@ HFONT WMain::font_for(const layout::ControlRow& row) {
   for (const OwnedFont& f : fonts_)
     if (f.face == face && f.charset == charset && f.points == row.points && f.bold == row.bold &&
         f.underline == row.underline)
-      return f.font;
+      return f.font.get();
 
   LOGFONTW lf{};
   lf.lfHeight = -MulDiv(row.points, dpi_y_, 72);
@@ -266,14 +282,11 @@ HFONT WMain::font_for(const layout::ControlRow& row) {
   lf.lfPitchAndFamily = pitch;
   lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
   HFONT font = CreateFontIndirectW(&lf);
-  if (font) fonts_.push_back({face, charset, row.points, row.bold, row.underline, font});
+  if (font) fonts_.push_back({face, charset, row.points, row.bold, row.underline, ScopedFont(font)});
   return font;
 }
 
-void WMain::release_fonts() {
-  for (const OwnedFont& f : fonts_) DeleteObject(f.font);
-  fonts_.clear();
-}
+void WMain::release_fonts() { fonts_.clear(); }
 
 // --- Messages -------------------------------------------------------------
 

@@ -83,13 +83,40 @@ class WMain {
   int px_x(int units) const { return MulDiv(units, dpi_x_, 336); }
   int px_y(int units) const { return MulDiv(units, dpi_y_, 384); }
 
+  // A font the window made: deleted when its entry goes, so no path can
+  // keep one past the window's fonts.
+  class ScopedFont {
+   public:
+    explicit ScopedFont(HFONT font) : font_(font) {}
+    ~ScopedFont() { reset(); }
+    ScopedFont(ScopedFont&& other) noexcept : font_(other.font_) { other.font_ = nullptr; }
+    ScopedFont& operator=(ScopedFont&& other) noexcept {
+      if (this != &other) {
+        reset();
+        font_ = other.font_;
+        other.font_ = nullptr;
+      }
+      return *this;
+    }
+    ScopedFont(const ScopedFont&) = delete;
+    ScopedFont& operator=(const ScopedFont&) = delete;
+    HFONT get() const { return font_; }
+
+   private:
+    void reset() {
+      if (font_) DeleteObject(font_);
+      font_ = nullptr;
+    }
+    HFONT font_;
+  };
+
   struct OwnedFont {
     std::wstring face;
     int charset;
     int points;
     bool bold;
     bool underline;
-    HFONT font;
+    ScopedFont font;
   };
 
   HWND hwnd_ = nullptr;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "watchdog/w_main_texts.h"
+
 namespace layout {
 
-const WindowFrame kFrame = {"Ostrevane V1.0", 3744, 2092};
+const WindowFrame kFrame = {texts::kTitle, 3744, 2092};
 
 namespace {
 
@@ -13,13 +15,20 @@ namespace {
 
 int grid_top(int n) { return 948 + 96 * (n - 1); }
 
-const char* const kRowNumberName[9] = {nullptr, "st_3", "st_4", "st_5", "st_6", "st_7", "st_16", "st_20", "st_21"};
-const char* const kRowNumeral[9] = {nullptr, "一", "二", "三", "四", "五", "六", "七", "八"};
-const int kRestartX[5] = {0, 1815, 2103, 2386, 2670};
+using names::kPrograms;
+using names::kSlots;
+
+// Row n's numeral label; [0] empty.
+constexpr const char* kRowNumberName[kPrograms + 1] = {
+    nullptr,                    names::control("st_3"),  names::control("st_4"),  names::control("st_5"),
+    names::control("st_6"),     names::control("st_7"),  names::control("st_16"), names::control("st_20"),
+    names::control("st_21")};
+// Restart slot k's column; [0] unused.
+const int kRestartX[kSlots + 1] = {0, 1815, 2103, 2386, 2670};
 
 // Tab values of the grid, per row: path, browse, restart 1 to 4. From row 3
 // on the values repeat those of the row's neighbours.
-const int kGridTab[9][6] = {
+const int kGridTab[kPrograms + 1][2 + kSlots] = {
     {0, 0, 0, 0, 0, 0},
     {60, 70, 80, 90, 110, 120},     // row 1
     {150, 160, 170, 180, 190, 200}, // row 2
@@ -59,20 +68,23 @@ ControlRow group(std::string name, std::string text, int x, int y, int w, int h,
           Colour::none, 0, tab, true, Align::none};
 }
 
-std::string digit(int n) { return std::string(1, static_cast<char>('0' + n)); }
-
 ControlRow row_number(int n) {
-  return label(kRowNumberName[n], kRowNumeral[n], 142, grid_top(n), 133, 88, 8, false, Colour::window_text,
-               Align::right);
+  return label(kRowNumberName[n], texts::kRowNumeral[static_cast<std::size_t>(n)], 142, grid_top(n), 133, 88, 8, false,
+               Colour::window_text, Align::right);
 }
-ControlRow path(int n) { return edit("sle_file_" + digit(n), "", 302, grid_top(n), 1335, 92, 10, false, 0, kGridTab[n][0]); }
-ControlRow browse(int n) { return button("cb_" + digit(n), "", 1641, grid_top(n), 114, 92, 12, kGridTab[n][1], true); }
+ControlRow path(int n) {
+  return edit(names::program_row(n).path, "", 302, grid_top(n), 1335, 92, 10, false, 0, kGridTab[n][0]);
+}
+ControlRow browse(int n) {
+  return button(names::program_row(n).browse, "", 1641, grid_top(n), 114, 92, 12, kGridTab[n][1], true);
+}
 ControlRow restart(int n, int k) {
-  return edit("sle_restart_" + digit(n) + digit(k), "", kRestartX[k], grid_top(n), 279, 92, 10, false, 0,
-              kGridTab[n][1 + k]);
+  return edit(names::program_row(n).restart[static_cast<std::size_t>(k)], "", kRestartX[k], grid_top(n), 279, 92, 10,
+              false, 0, kGridTab[n][1 + k]);
 }
-ControlRow last_start(int n) { return display("st_restart_" + digit(n) + "time", 2958, grid_top(n), 530, 92, 10, false); }
-
+ControlRow last_start(int n) {
+  return display(names::program_row(n).last_start, 2958, grid_top(n), 530, 92, 10, false);
+}
 ControlRow& row_named(std::vector<ControlRow>& rows, const char* name) {
   for (auto& r : rows)
     if (r.name == name) return r;
@@ -84,7 +96,7 @@ std::vector<ControlRow> build() {
   rows.reserve(kControlCount);
   auto add = [&rows](ControlRow r) { rows.push_back(std::move(r)); };
 
-  add(label("st_2", "Ostrevane V1.0", 2391, 1872, 1202, 72, 10, false, Colour::blue, Align::right));
+  add(label("st_2", texts::kTitle, 2391, 1872, 1202, 72, 10, false, Colour::blue, Align::right));
   rows.back().face = Face::songti;
   for (int n = 8; n >= 2; --n) {
     add(last_start(n));
@@ -93,49 +105,54 @@ std::vector<ControlRow> build() {
     add(path(n));
   }
   add(browse(1));
-  add(button("cb_111", "none", 3584, 2104, 201, 124, 12, 100, false));  // hidden, below the bottom edge
+  add(button(names::cb_111, texts::kHiddenButton, 3584, 2104, 201, 124, 12, 100, false));  // hidden, below the bottom edge
   add(row_number(8));
   add(row_number(7));
-  add(label("st_19", "     上次重启时间     ", 3008, 864, 475, 84, 9, true, Colour::window_text, Align::centre));
+  add(label("st_19", texts::kLastStartHeading, 3008, 864, 475, 84, 9, true, Colour::window_text, Align::centre));
   add(last_start(1));
   add(restart(1, 4));
   add(restart(1, 3));
   add(restart(1, 2));
-  add(label("st_17", "       任务重新启动时间点：可为空      ", 1810, 864, 1143, 80, 9, true, Colour::window_text,
+  add(label("st_17", texts::kRestartHeading, 1810, 864, 1143, 80, 9, true, Colour::window_text,
             Align::centre));
   add(row_number(6));
-  add(edit("sle_sys_restart4", "", 1207, 456, 311, 92, 9, true, 4, 40));
-  add(display("st_system_time", 2866, 456, 590, 92, 9, true));
-  add(label("st_13", "      系统时间     ", 2939, 364, 448, 80, 9, true, Colour::window_text, Align::centre));
-  add(label("st_12", "     上次重启动时间      ", 2318, 364, 544, 80, 9, true, Colour::window_text, Align::centre));
-  add(edit("sle_sys_restart3", "", 901, 456, 311, 92, 9, true, 4, 30));
-  add(edit("sle_sys_restart2", "", 590, 456, 311, 92, 9, true, 4, 20));
-  add(edit("sle_sys_restart1", "", 279, 456, 311, 92, 9, true, 4, 10));
+  add(edit(names::kOwnRestart[4], "", 1207, 456, 311, 92, 9, true, 4, 40));
+  add(display(names::st_system_time, 2866, 456, 590, 92, 9, true));
+  add(label("st_13", texts::kSystemTime, 2939, 364, 448, 80, 9, true, Colour::window_text, Align::centre));
+  add(label("st_12", texts::kLastOwnRestart, 2318, 364, 544, 80, 9, true, Colour::window_text, Align::centre));
+  add(edit(names::kOwnRestart[3], "", 901, 456, 311, 92, 9, true, 4, 30));
+  add(edit(names::kOwnRestart[2], "", 590, 456, 311, 92, 9, true, 4, 20));
+  add(edit(names::kOwnRestart[1], "", 279, 456, 311, 92, 9, true, 4, 10));
   add(restart(1, 1));
-  add(label("st_10", "巡查间隔：最短5分钟，最长999分钟，检查任务列表里的程序是否在运行，如果没运行则立即启动", 274, 564,
+  add(label("st_10", texts::kIntervalHelp, 274, 564,
             2418, 64, 9, false, Colour::blue, Align::left));
-  add(label("st_9", "巡查间隔/分", 1595, 364, 315, 80, 9, true, Colour::window_text, Align::right));
-  add(edit("sle_cha_intertime", "5", 1632, 456, 238, 92, 9, true, 3, 50));
-  add(label("st_8", "    需要定时重新执行的程序：完整的路径程序名    ", 219, 864, 1545, 72, 9, true, Colour::window_text,
+  add(label("st_9", texts::kInterval, 1595, 364, 315, 80, 9, true, Colour::window_text, Align::right));
+  add(edit(names::sle_cha_intertime, "5", 1632, 456, 238, 92, 9, true, 3, 50));
+  add(label("st_8", texts::kProgramsHeading, 219, 864, 1545, 72, 9, true, Colour::window_text,
             Align::centre));
   add(path(1));
   for (int n = 5; n >= 1; --n) add(row_number(n));
-  add(display("st_sys_lastrestart_time", 2341, 456, 485, 92, 9, true));
-  add(label("st_1", "Ostrevane", 933, 56, 1829, 204, 24, false, Colour::desktop, Align::centre));
+  add(display(names::st_sys_lastrestart_time, 2341, 456, 485, 92, 9, true));
+  add(label("st_1", texts::kProduct, 933, 56, 1829, 204, 24, false, Colour::desktop, Align::centre));
   rows.back().bold = true;
   add(group("gb_2", "", 110, 724, 3456, 1088, 8, false, 140));
   // The rule from (270, 448) to (1531, 448), 8 units thick, centred on its line.
   add({"ln_2", Kind::ln, "", 270, 444, 1261, 8, 0, false, Face::arial, false, false, Colour::window_text, 0, -1, true,
        Align::none});
-  add(label("st_11", "    本看门狗的自身重新启动时间点，可以为空   ", 293, 364, 1230, 80, 9, true, Colour::window_text,
+  add(label("st_11", texts::kOwnRestartTimes, 293, 364, 1230, 80, 9, true, Colour::window_text,
             Align::centre));
-  add(group("gb_1", "看门狗自身重启设置", 192, 264, 3291, 408, 9, true, 130));
+  add(group("gb_1", texts::kOwnRestartGroup, 192, 264, 3291, 408, 9, true, 130));
 
   // Four grid controls sit a few units off the rule.
-  row_named(rows, "sle_file_2").y = 1040;
-  row_named(rows, "sle_restart_43").y = 1232;
-  row_named(rows, "sle_restart_42").x = 2107;
-  row_named(rows, "sle_restart_62").x = 2098;
+  row_named(rows, names::program_row(2).path).y = 1040;
+  row_named(rows, names::program_row(4).restart[3]).y = 1232;
+  row_named(rows, names::program_row(4).restart[2]).x = 2107;
+  row_named(rows, names::program_row(6).restart[2]).x = 2098;
+
+  // The names the code reaches the controls by are the rows' own.
+  if (rows.size() != names::kControls.size()) throw std::logic_error("the layout has not 85 controls");
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].name != names::kControls[i]) throw std::logic_error("control " + rows[i].name + " out of its place");
   return rows;
 }
 
@@ -144,13 +161,6 @@ std::vector<ControlRow> build() {
 const std::vector<ControlRow>& controls() {
   static const std::vector<ControlRow> rows = build();
   return rows;
-}
-
-int index_of(std::string_view name) {
-  const auto& rows = controls();
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].name == name) return static_cast<int>(i) + 1;
-  return 0;
 }
 
 const ControlRow* find(std::string_view name) {

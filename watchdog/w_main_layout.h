@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "watchdog/w_main_names.h"
+
 namespace layout {
 
 enum class Kind { sle, st, cb, gb, ln };  // edit, static text, button, group box, line
@@ -37,12 +39,12 @@ struct WindowFrame {
 };
 extern const WindowFrame kFrame;
 
-constexpr int kControlCount = 85;
+constexpr int kControlCount = names::kControlCount;
 
 // All 85 rows in declaration order; entry 1 of the control list is [0].
 const std::vector<ControlRow>& controls();
 // 1-based declaration index of the control of that name; 0 when none.
-int index_of(std::string_view name);
+constexpr int index_of(std::string_view name) { return names::index_of(name); }
 // The row of that name; null when none.
 const ControlRow* find(std::string_view name);
 

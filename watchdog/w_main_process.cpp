@@ -172,6 +172,8 @@ std::string wf_restart_process(const std::string& ls_filename, rt::StartedProces
   if (!ls_process_name.empty() && rt::command_run(process_text::kill_line(ls_process_name), rt::WindowState::hidden, kill)) {
     rt::thread_pause(kPause, kill);
   }
+  // Whether it started is told by `kept` (empty when not); a caller without
+  // one asks only that the file was there to start.
   if (kept)
     rt::program_run(ls_filename, rt::WindowState::normal, *kept);
   else

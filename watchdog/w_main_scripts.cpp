@@ -1,5 +1,6 @@
 #include "watchdog/w_main_scripts.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -8,46 +9,39 @@
 #include "runtime/rt_text.h"
 #include "watchdog/engine.h"
 
-const char* const reason_not_time = u8"输入的数据非时间值";
-const char* const reason_bad_interval = u8"输入的间隔数据不在5-999之间";
-const char* const reason_not_read = u8"无法读取设置文件";
-const char* const reason_not_written = u8"无法写入设置文件";
-
 namespace {
 
 constexpr std::int32_t interval_min = 5;
 constexpr std::int32_t interval_max = 999;
 
-#define PROGRAM_ROW(n)                                                        \
-  {"sle_restart_" #n "1", n, 1, "file_" #n, "restart1", false},             \
-      {"sle_restart_" #n "2", n, 2, "file_" #n, "restart2", false},         \
-      {"sle_restart_" #n "3", n, 3, "file_" #n, "restart3", false},         \
-      {"sle_restart_" #n "4", n, 4, "file_" #n, "restart4", false}
+using names::kPrograms;
+using names::kSlots;
 
-const TimeField time_fields[time_field_count] = {
-    {"sle_sys_restart1", 0, 1, "Dog_system", "retime_1", false},
-    {"sle_sys_restart2", 0, 2, "Dog_system", "retime_2", false},
-    {"sle_sys_restart3", 0, 3, "Dog_system", "retime_3", false},
-    {"sle_sys_restart4", 0, 4, "Dog_system", "retime_4", false},
-    PROGRAM_ROW(1),
-    {"sle_restart_21", 2, 1, "file_2", "restart1", false},
-    {"sle_restart_22", 2, 2, "file_2", "restart2", true},
-    {"sle_restart_23", 2, 3, "file_2", "restart3", false},
-    {"sle_restart_24", 2, 4, "file_2", "restart4", false},
-    PROGRAM_ROW(3),
-    PROGRAM_ROW(4),
-    PROGRAM_ROW(5),
-    PROGRAM_ROW(6),
-    PROGRAM_ROW(7),
-    PROGRAM_ROW(8),
-};
-#undef PROGRAM_ROW
+constexpr std::array<const char*, kSlots + 1> kOwnRestartKey = {nullptr, "retime_1", "retime_2", "retime_3",
+                                                                 "retime_4"};
+constexpr std::array<const char*, kSlots + 1> kRestartKey = {nullptr, "restart1", "restart2", "restart3",
+                                                              "restart4"};
+
+constexpr std::array<TimeField, time_field_count> make_time_fields() {
+  std::array<TimeField, time_field_count> fields{};
+  std::size_t at = 0;
+  for (int k = 1; k <= kSlots; ++k)
+    fields[at++] = {names::kOwnRestart[static_cast<std::size_t>(k)], 0, k, "Dog_system",
+                    kOwnRestartKey[static_cast<std::size_t>(k)], false};
+  for (int n = 1; n <= kPrograms; ++n) {
+    const names::ProgramRow& row = names::program_row(n);
+    for (int k = 1; k <= kSlots; ++k)
+      // Row 2's second field shows the reason alone, as it always has.
+      fields[at++] = {row.restart[static_cast<std::size_t>(k)], n, k, row.section,
+                      kRestartKey[static_cast<std::size_t>(k)], n == 2 && k == 2};
+  }
+  return fields;
+}
+constexpr std::array<TimeField, time_field_count> time_fields = make_time_fields();
 
 std::string& table_element(const TimeField& f, WMainState& s) {
   return f.program == 0 ? s.is_dog_restar[f.slot] : s.is_process_restar[f.program][f.slot];
 }
-
-std::string row_name(const char* prefix, int n) { return prefix + std::to_string(n); }
 
 // The window as the loading's scripts see it. The boxes they show are held
 // back until the loading is done and its timer runs, so that an open box
@@ -127,14 +121,6 @@ class LoadingHost final : public ScriptHost {
   std::vector<Box> boxes_;
 };
 
-// "sle_file_N" gives N (1..8); anything else 0.
-int path_row(const std::string& control) {
-  const std::string prefix = "sle_file_";
-  if (control.size() != prefix.size() + 1 || control.compare(0, prefix.size(), prefix) != 0) return 0;
-  char c = control.back();
-  return (c >= '1' && c <= '8') ? c - '0' : 0;
-}
-
 }  // namespace
 
 const TimeField* time_field(const std::string& name) {
@@ -143,7 +129,13 @@ const TimeField* time_field(const std::string& name) {
   return nullptr;
 }
 
-const TimeField& time_field_at(int index) { return time_fields[index]; }
+const TimeField& time_field(int program, int slot) {
+  if (program < 0 || program > kPrograms || slot < 1 || slot > kSlots)
+    throw rt::RuntimeError("no restart time of row " + std::to_string(program) + ", slot " + std::to_string(slot));
+  return time_fields[static_cast<std::size_t>(program * kSlots + slot - 1)];
+}
+
+const TimeField& time_field_at(int index) { return time_fields[static_cast<std::size_t>(index)]; }
 
 void restart_time_modified(const TimeField& f, WMainState& s, ScriptHost& h) {
   std::string text = h.text(f.name);
@@ -160,11 +152,11 @@ void restart_time_modified(const TimeField& f, WMainState& s, ScriptHost& h) {
 }
 
 void interval_modified(WMainState& s, ScriptHost& h) {
-  std::string text = h.text("sle_cha_intertime");
+  std::string text = h.text(names::sle_cha_intertime);
   std::int32_t n = rt::text_to_long(text);
   if (n < interval_min || n > interval_max) {
     h.error_box(text, reason_bad_interval);
-    h.set_text("sle_cha_intertime", rt::text_format(std::int32_t{10}));
+    h.set_text(names::sle_cha_intertime, rt::text_format(std::int32_t{10}));
     return;
   }
   bool saved = h.profile_save("Dog_system", "intertime", rt::text_trim(text));
@@ -173,29 +165,34 @@ void interval_modified(WMainState& s, ScriptHost& h) {
 }
 
 void path_modified(int n, WMainState& s, ScriptHost& h) {
-  std::string text = h.text(row_name("sle_file_", n));
-  bool saved = h.profile_save("Moni_list", row_name("file_", n), rt::text_trim(text));
+  const names::ProgramRow& row = names::program_row(n);
+  std::string text = h.text(row.path);
+  bool saved = h.profile_save("Moni_list", row.section, rt::text_trim(text));
   s.is_process[n] = text;
   if (!saved) h.file_error_box(reason_not_written);
 }
 
 void last_start_1_clicked(ScriptHost& h) {
-  if (!h.profile_save("file_1", "lasttime", rt::text_trim(h.text("st_restart_1time"))))
+  const names::ProgramRow& row = names::program_row(1);
+  if (!h.profile_save(row.section, "lasttime", rt::text_trim(h.text(row.last_start))))
     h.file_error_box(reason_not_written);
 }
 
-void hidden_button_clicked(ScriptHost& h) { (void)h.find_process(h.text("sle_file_1")); }
+void hidden_button_clicked(ScriptHost& h) {
+  // Ignored: the button only asks the task list; its answer is shown nowhere.
+  (void)h.find_process(h.text(names::program_row(1).path));
+}
 
 bool run_modified(const std::string& control, WMainState& s, ScriptHost& h) {
   if (const TimeField* f = time_field(control)) {
     restart_time_modified(*f, s, h);
     return true;
   }
-  if (control == "sle_cha_intertime") {
+  if (control == names::sle_cha_intertime) {
     interval_modified(s, h);
     return true;
   }
-  if (int n = path_row(control)) {
+  if (int n = names::row_of(&names::ProgramRow::path, control)) {
     path_modified(n, s, h);
     return true;
   }
@@ -203,11 +200,11 @@ bool run_modified(const std::string& control, WMainState& s, ScriptHost& h) {
 }
 
 bool run_clicked(const std::string& control, WMainState&, ScriptHost& h) {
-  if (control == "st_restart_1time") {
+  if (control == names::program_row(1).last_start) {
     last_start_1_clicked(h);
     return true;
   }
-  if (control == "cb_111") {
+  if (control == names::cb_111) {
     hidden_button_clicked(h);
     return true;
   }
@@ -228,26 +225,25 @@ void w_main_open_event(WMainState& s, ScriptHost& window) {
     h.set_text(f.name, h.profile_read(f.section, f.key));
     restart_time_modified(f, s, h);
   };
-  for (int k = 0; k < 4; ++k) load_time_field(time_fields[k]);
+  for (int k = 1; k <= kSlots; ++k) load_time_field(time_field(0, k));
 
   // The interval field shows what is stored; the interval in force is the
   // stored one when valid. No box and no write here: a first start has none.
   std::string interval = h.profile_read("Dog_system", "intertime");
-  h.set_text("sle_cha_intertime", interval);
+  h.set_text(names::sle_cha_intertime, interval);
   s.ii_dog_cha = interval_at_load(interval);
 
-  h.set_text("st_sys_lastrestart_time", h.profile_read("Dog_system", "lastrestartime"));
-  s.is_dog_lasthhmm =
-      self_restart_guard_at_load(h.text("st_sys_lastrestart_time"), s.is_dog_lastcha, h.handed_self_restart_minute());
+  h.set_text(names::st_sys_lastrestart_time, h.profile_read("Dog_system", "lastrestartime"));
+  s.is_dog_lasthhmm = self_restart_guard_at_load(h.text(names::st_sys_lastrestart_time), s.is_dog_lastcha,
+                                                 h.handed_self_restart_minute());
 
-  for (int n = 1; n <= 8; ++n) {
-    std::string field = row_name("sle_file_", n);
-    h.set_text(field, h.profile_read("Moni_list", row_name("file_", n)));
+  for (int n = 1; n <= kPrograms; ++n) {
+    const names::ProgramRow& row = names::program_row(n);
+    h.set_text(row.path, h.profile_read("Moni_list", row.section));
     path_modified(n, s, h);
-    for (int k = 1; k <= 4; ++k) load_time_field(time_fields[4 + (n - 1) * 4 + (k - 1)]);
-    std::string label = "st_restart_" + std::to_string(n) + "time";
-    h.set_text(label, h.profile_read(row_name("file_", n), "lasttime"));
-    s.is_process_lasthhmm[n] = program_guard_at_load(h.text(label));
+    for (int k = 1; k <= kSlots; ++k) load_time_field(time_field(n, k));
+    h.set_text(row.last_start, h.profile_read(row.section, "lasttime"));
+    s.is_process_lasthhmm[n] = program_guard_at_load(h.text(row.last_start));
   }
 
   h.timer_set(1.0);

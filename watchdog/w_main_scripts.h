@@ -5,6 +5,7 @@
 #include <string>
 
 #include "watchdog/w_main_state.h"
+#include "watchdog/w_main_texts.h"
 
 // What the scripts need of their window and of the system.
 struct ScriptHost {
@@ -42,20 +43,20 @@ struct ScriptHost {
 // The 36 restart-time fields.
 struct TimeField {
   const char* name;     // sle_restart_NK or sle_sys_restartK
-  int program;          // row 1..8; 0 for the watchdog's own
-  int slot;             // 1..4
+  int program;          // row 1..kPrograms; 0 for the watchdog's own
+  int slot;             // 1..kSlots
   const char* section;  // file_N or Dog_system
   const char* key;      // restartK or retime_K
   bool reason_alone;    // the box shows the reason without the entered text
 };
+constexpr int time_field_count = (names::kPrograms + 1) * names::kSlots;
 const TimeField* time_field(const std::string& name);  // null if not one
-const TimeField& time_field_at(int index);             // 0..35
-constexpr int time_field_count = 36;
-
-extern const char* const reason_not_time;      // "输入的数据非时间值"
-extern const char* const reason_bad_interval;  // "输入的间隔数据不在5-999之间"
-extern const char* const reason_not_read;      // "无法读取设置文件"
-extern const char* const reason_not_written;   // "无法写入设置文件"
+// By row and slot, counted from 1 as the state's tables are (row 0: the
+// watchdog's own).
+const TimeField& time_field(int program, int slot);
+// The fields in loading order, the watchdog's own first; an index into a
+// list rather than a row or a slot, so counted from 0.
+const TimeField& time_field_at(int index);  // 0..time_field_count-1
 
 void restart_time_modified(const TimeField& f, WMainState& s, ScriptHost& h);
 void interval_modified(WMainState& s, ScriptHost& h);

@@ -16,16 +16,6 @@ namespace {
 
 constexpr UINT_PTR kTimerId = 1;
 
-const char* const last_start_labels[9] = {nullptr,           "st_restart_1time", "st_restart_2time",
-                                          "st_restart_3time", "st_restart_4time", "st_restart_5time",
-                                          "st_restart_6time", "st_restart_7time", "st_restart_8time"};
-
-// "cb_1".."cb_8" gives the row; anything else 0.
-int browse_row(const std::string& name) {
-  if (name.size() == 4 && name.compare(0, 3, "cb_") == 0 && name[3] >= '1' && name[3] <= '8') return name[3] - '0';
-  return 0;
-}
-
 bool lead_byte(unsigned char b) { return IsDBCSLeadByte(b) != 0; }
 
 // Whether the process runs under the image name of the path it was started
@@ -47,7 +37,7 @@ void WatchdogWindow::ev_modified(int index) {
 
 void WatchdogWindow::ev_clicked(int index) {
   std::string name(layout::controls()[static_cast<std::size_t>(index) - 1].name);
-  if (int row = browse_row(name)) {
+  if (int row = names::row_of(&names::ProgramRow::browse, name)) {
     browse(row);
     return;
   }
@@ -55,7 +45,7 @@ void WatchdogWindow::ev_clicked(int index) {
 }
 
 void WatchdogWindow::browse(int n) {
-  const std::string field = "sle_file_" + std::to_string(n);
+  const std::string field = names::program_row(n).path;
   BrowseRow row;
   row.path_text = [this, field] { return text(field); };
   row.set_path_text = [this, field](const std::string& t) { set_text(field, t); };
@@ -74,12 +64,11 @@ void WatchdogWindow::set_text(const std::string& control, const std::string& tex
 
 void WatchdogWindow::error_box(const std::string& entered, const std::string& reason_utf8) {
   // Owned by the main window: no other script of it can run while it is open.
-  rt::message_box(hwnd(), rt::wide_from_utf8(u8"错误"), rt::wide_from_ansi(entered) + rt::wide_from_utf8(reason_utf8));
+  rt::error_box(hwnd(), rt::wide_from_ansi(entered) + rt::wide_from_utf8(reason_utf8));
 }
 
 void WatchdogWindow::file_error_box(const std::string& reason_utf8) {
-  rt::message_box(hwnd(), rt::wide_from_utf8(u8"错误"),
-                  rt::wide_from_utf8(reason_utf8) + rt::wide_from_utf8(gs_ini.value_or(std::string())));
+  rt::error_box(hwnd(), rt::wide_from_utf8(reason_utf8) + rt::wide_from_utf8(gs_ini.value_or(std::string())));
 }
 
 std::string WatchdogWindow::profile_read(const std::string& section, const std::string& key) {
@@ -96,6 +85,7 @@ bool WatchdogWindow::profile_save(const std::string& section, const std::string&
 }
 
 void WatchdogWindow::profile_write(const std::string& section, const std::string& key, const std::string& value) {
+  // Ignored: a tick shows no box (the watch must not wait on one).
   (void)rt::profile_write(gs_ini, section, key, value);
 }
 
@@ -120,15 +110,17 @@ void WatchdogWindow::timer_set(double seconds) {
 }
 
 void WatchdogWindow::show_clock(const std::string& text) {
-  static const int index = layout::index_of("st_system_time");
+  static constexpr int index = layout::index_of(names::st_system_time);
   rt::control_set_text(WMain::control(index), text);
 }
 
 void WatchdogWindow::show_last_start(int n, const std::string& text) {
-  set_text(last_start_labels[n], text);
+  set_text(names::program_row(n).last_start, text);
 }
 
-void WatchdogWindow::show_last_self_restart(const std::string& text) { set_text("st_sys_lastrestart_time", text); }
+void WatchdogWindow::show_last_self_restart(const std::string& text) {
+  set_text(names::st_sys_lastrestart_time, text);
+}
 
 std::string WatchdogWindow::handed_self_restart_minute() { return handover_.self_restart_minute; }
 

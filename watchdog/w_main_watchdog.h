@@ -23,7 +23,7 @@ struct WatchdogHandover {
     std::string path;  // the row's path the process was started from
     rt::StartedProcess process;
   };
-  std::array<Row, 9> rows;  // 1 to 8
+  std::array<Row, names::kPrograms + 1> rows;  // 1 to kPrograms, as the state's tables; [0] unused
 };
 
 class WatchdogWindow final : public WMain, private ScriptHost, private EngineHost {
