@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/app_paths.h"
@@ -40,7 +41,9 @@ void quenbrodal::open(const std::string& /*commandline*/) {
   AppPaths paths = app_paths_from_directory(iu_fun.uf_directory_getcurrent());
   gs_app_path = paths.app_path;
   gs_ini = paths.ini;
-  w_main_ = handover_ ? std::make_unique<WatchdogWindow>(*handover_) : std::make_unique<WatchdogWindow>();
+  WatchdogPaths window_paths{gs_app_path, gs_ini};
+  w_main_ = handover_ ? std::make_unique<WatchdogWindow>(std::move(window_paths), *handover_)
+                      : std::make_unique<WatchdogWindow>(std::move(window_paths));
   w_main_->open();
 }
 
