@@ -8,6 +8,7 @@
 #include "commdlg/dialog_library.h"
 #include "commdlg/file_dialog_blocks.h"
 #include "runtime/rt_win.h"
+#include "runtime/rt_workdir.h"
 
 namespace {
 
@@ -91,15 +92,8 @@ void nvo_commdlg::show_memory_error() {
   rt::message_box(rt::wide_from_utf8("错误"), rt::wide_from_utf8("分配内存失败!"));
 }
 
-nvo_commdlg::working_directory_guard::working_directory_guard() {
-  DWORD need = GetCurrentDirectoryW(0, nullptr);
-  if (need == 0) return;
-  std::wstring buf(need, L'\0');
-  DWORD n = GetCurrentDirectoryW(need, &buf[0]);
-  if (n == 0 || n >= need) return;
-  buf.resize(n);
-  saved_ = buf;
-}
+nvo_commdlg::working_directory_guard::working_directory_guard()
+    : saved_(rt::working_directory().value_or(std::wstring())) {}
 
 nvo_commdlg::working_directory_guard::~working_directory_guard() {
   if (saved_.empty()) return;

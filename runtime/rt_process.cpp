@@ -5,17 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/rt_codepage.h"
+
 namespace rt {
 
 namespace {
-
-std::wstring wide(const std::string& ansi) {
-  if (ansi.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &out[0], n);
-  return out;
-}
 
 // The process this thread started last and has not waited for yet.
 struct LastStarted {
@@ -101,7 +95,7 @@ bool command_run(const std::string& command_line, WindowState state) {
     last_started.forget();
     return false;
   }
-  return start(nullptr, wide(command_line), state);
+  return start(nullptr, wide_from_ansi(command_line), state);
 }
 
 namespace {
@@ -114,7 +108,7 @@ bool run_program(const std::string& full_path, WindowState state, StartedProcess
       last_started.forget();
     return false;
   }
-  std::wstring path = wide(full_path);
+  std::wstring path = wide_from_ansi(full_path);
   return start(path.c_str(), L"\"" + path + L"\"", state, nullptr, kept);
 }
 
@@ -125,7 +119,7 @@ bool command_run(const std::string& command_line, WindowState state, StartedProc
     kept.reset();
     return false;
   }
-  return start(nullptr, wide(command_line), state, nullptr, &kept);
+  return start(nullptr, wide_from_ansi(command_line), state, nullptr, &kept);
 }
 
 bool program_run(const std::string& full_path, WindowState state) { return run_program(full_path, state, nullptr); }
@@ -176,11 +170,7 @@ std::string StartedProcess::image_name() const {
   if (!QueryFullProcessImageNameW(static_cast<HANDLE>(process_), 0, buffer.data(), &n) || n == 0) return std::string();
   std::wstring path(buffer.data(), n);
   std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-  int m = WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
-  if (m <= 0) return std::string();
-  std::string out(static_cast<std::size_t>(m), '\0');
-  WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), &out[0], m, nullptr, nullptr);
-  return out;
+  return ansi_from_wide(name);
 }
 
 bool StartedProcess::wait(unsigned long milliseconds) const {
@@ -239,7 +229,7 @@ bool run_batch(std::wstring path, WindowState state, StartedProcess* kept, bool 
 }  // namespace
 
 bool batch_run(const std::string& batch_path, WindowState state) {
-  return run_batch(wide(batch_path), state, nullptr, false);
+  return run_batch(wide_from_ansi(batch_path), state, nullptr, false);
 }
 
 bool batch_run(const std::wstring& batch_path, WindowState state, StartedProcess& kept, bool in_its_folder) {

@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "runtime/rt_codepage.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -316,12 +318,8 @@ std::u16string units_from_utf8(std::string_view s) {
 // The program's byte strings against a UTF-16 file's text (held as UTF-8).
 std::string utf8_from_ansi(std::string_view ansi) {
 #ifdef _WIN32
-  if (ansi.empty()) return std::string();
-  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  if (n <= 0) return std::string();
-  std::u16string w(static_cast<std::size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), reinterpret_cast<wchar_t*>(&w[0]), n);
-  return utf8_from_units(w);
+  const std::wstring w = wide_from_ansi(std::string(ansi));
+  return utf8_from_units(std::u16string(w.begin(), w.end()));
 #else
   std::string out;
   for (char c : ansi) put_utf8(out, static_cast<unsigned char>(c));
@@ -331,14 +329,8 @@ std::string utf8_from_ansi(std::string_view ansi) {
 
 std::string ansi_from_utf8(std::string_view utf8) {
 #ifdef _WIN32
-  std::u16string w = units_from_utf8(utf8);
-  if (w.empty()) return std::string();
-  const wchar_t* p = reinterpret_cast<const wchar_t*>(w.data());
-  int n = WideCharToMultiByte(CP_ACP, 0, p, static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, p, static_cast<int>(w.size()), &out[0], n, nullptr, nullptr);
-  return out;
+  const std::u16string w = units_from_utf8(utf8);
+  return ansi_from_wide(std::wstring(w.begin(), w.end()));
 #else
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -415,14 +407,8 @@ class Waiter {
 };
 
 #ifdef _WIN32
-std::wstring wide_path(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &w[0], n);
-  return w;
-}
+// The watchdog's paths are UTF-8; the file calls take them wide.
+std::wstring wide_path(const std::string& utf8) { return wide_from_utf8(utf8); }
 
 bool held(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION; }
 #endif

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "runtime/rt_codepage.h"
 #include "runtime/rt_files.h"
 #include "runtime/rt_process.h"
 #include "watchdog/process_text.h"
@@ -16,47 +17,14 @@ constexpr long kPause = 1;
 
 bool lead_byte(unsigned char b) { return IsDBCSLeadByte(b) != 0; }
 
-std::string convert(const std::string& text, UINT from, UINT to) {
-  if (text.empty() || from == to) return text;
-  int n = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return text;
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-  if (m <= 0) return text;
-  std::string out(static_cast<std::size_t>(m), '\0');
-  WideCharToMultiByte(to, 0, wide.data(), n, &out[0], m, nullptr, nullptr);
-  return out;
-}
-
 // The command interpreter reads a batch file, and the task list writes its
 // lines, in the console's code page, which is the OEM one; the watchdog's
 // texts are in the ANSI one. Where both are the same nothing changes.
-std::string ansi_to_console(const std::string& text) { return convert(text, CP_ACP, CP_OEMCP); }
-std::string console_to_ansi(const std::string& text) { return convert(text, CP_OEMCP, CP_ACP); }
-
-std::wstring to_wide(const std::string& text, UINT code_page) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
-  return out;
+std::string ansi_to_console(const std::string& text) {
+  return rt::recode(text, rt::CodePage::ansi, rt::CodePage::oem);
 }
-
-// The text in a code page, or nothing when the code page lacks one of its
-// characters.
-std::optional<std::string> in_code_page(const std::wstring& text, UINT code_page) {
-  if (text.empty()) return std::string();
-  BOOL lost = FALSE;
-  int n = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                              nullptr, &lost);
-  if (n <= 0 || lost) return std::nullopt;
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
-                      &lost);
-  if (lost) return std::nullopt;
-  return out;
+std::string console_to_ansi(const std::string& text) {
+  return rt::recode(text, rt::CodePage::oem, rt::CodePage::ansi);
 }
 
 std::wstring temp_folder() {
@@ -75,8 +43,8 @@ struct QueryFiles {
 };
 
 QueryFiles files_in(const std::wstring& folder, const std::string& base) {
-  return {folder, folder + to_wide(process_text::batch_file_path("", base), CP_ACP),
-          folder + to_wide(process_text::list_file_path("", base), CP_ACP)};
+  return {folder, folder + rt::wide_from_ansi(process_text::batch_file_path("", base)),
+          folder + rt::wide_from_ansi(process_text::list_file_path("", base))};
 }
 
 // The query with a pause of the caller's: pause(kept) says whether the
@@ -95,7 +63,7 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   // takes no files (read-only, gone), the user's temporary folder.
   QueryFiles files;
   int li_fileno = -1;
-  for (const std::wstring& folder : {to_wide(*gs_app_path, CP_UTF8), temp_folder()}) {
+  for (const std::wstring& folder : {rt::wide_from_utf8(*gs_app_path), temp_folder()}) {
     if (folder.empty()) continue;
     files = files_in(folder, ls_bat);
     li_fileno = rt::file_open(files.batch, rt::FileMode::write_replace);
@@ -116,8 +84,8 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   // folder that the ANSI and console code pages both hold is named in full;
   // any other is the interpreter's working directory, and the output file
   // is named there by its bare name.
-  const std::optional<std::string> folder_ansi = in_code_page(files.folder, CP_ACP);
-  const bool by_full_path = folder_ansi && in_code_page(files.folder, CP_OEMCP);
+  const std::optional<std::string> folder_ansi = rt::bytes_exactly(rt::CodePage::ansi, files.folder);
+  const bool by_full_path = folder_ansi && rt::bytes_exactly(rt::CodePage::oem, files.folder);
   const std::string ls_tmp = process_text::list_file_path(by_full_path ? *folder_ansi : std::string(), ls_bat);
   bool written = rt::file_write_line(li_fileno, ansi_to_console(process_text::batch_line(ls_process_name, ls_tmp, lead_byte)));
   rt::file_close(li_fileno);
