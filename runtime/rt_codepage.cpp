@@ -16,6 +16,8 @@ UINT system_code_page(CodePage cp) {
 
 }  // namespace
 
+bool ansi_lead_byte(unsigned char b) { return IsDBCSLeadByte(b) != 0; }
+
 std::wstring wide_from(CodePage from, const std::string& bytes) {
   if (bytes.empty()) return std::wstring();
   const UINT cp = system_code_page(from);

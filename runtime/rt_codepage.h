@@ -25,6 +25,10 @@ std::optional<std::string> bytes_exactly(CodePage to, const std::wstring& wide);
 // page.
 std::string recode(const std::string& bytes, CodePage from, CodePage to);
 
+// The ANSI code page's lead-byte test, for walking its byte strings
+// character by character (rt_text.h).
+bool ansi_lead_byte(unsigned char b);
+
 // The pairs the program uses most.
 inline std::wstring wide_from_utf8(const std::string& utf8) { return wide_from(CodePage::utf8, utf8); }
 inline std::wstring wide_from_ansi(const std::string& ansi) { return wide_from(CodePage::ansi, ansi); }

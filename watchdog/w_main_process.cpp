@@ -15,8 +15,6 @@ namespace {
 // rounded). It ends as soon as the command has finished.
 constexpr long kPause = 1;
 
-bool lead_byte(unsigned char b) { return IsDBCSLeadByte(b) != 0; }
-
 // The command interpreter reads a batch file, and the task list writes its
 // lines, in the console's code page, which is the OEM one; the watchdog's
 // texts are in the ANSI one. Where both are the same nothing changes.
@@ -52,13 +50,13 @@ QueryFiles files_in(const std::wstring& folder, const std::string& base) {
 template <typename Pause>
 std::string find_process(const std::string& ls_filename, const std::optional<std::string>& gs_app_path, Pause pause) {
   if (!process_text::fits_command_line(ls_filename) || !rt::file_exists(ls_filename)) return "-1";
-  const std::string ls_process_name = process_text::image_name(ls_filename, lead_byte);
+  const std::string ls_process_name = process_text::image_name(ls_filename, rt::ansi_lead_byte);
   if (ls_process_name.empty()) return "-1";
   // Without a folder of its own the query's files would land wherever the
   // system puts a bare name; the query is not made.
   if (!gs_app_path || gs_app_path->empty() || !process_text::fits_command_line(*gs_app_path)) return "-1";
 
-  const std::string ls_bat = process_text::base_name(ls_process_name, lead_byte);
+  const std::string ls_bat = process_text::base_name(ls_process_name, rt::ansi_lead_byte);
   // The watchdog's folder (held in UTF-8, so any folder name works); when it
   // takes no files (read-only, gone), the user's temporary folder.
   QueryFiles files;
@@ -87,7 +85,7 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   const std::optional<std::string> folder_ansi = rt::bytes_exactly(rt::CodePage::ansi, files.folder);
   const bool by_full_path = folder_ansi && rt::bytes_exactly(rt::CodePage::oem, files.folder);
   const std::string ls_tmp = process_text::list_file_path(by_full_path ? *folder_ansi : std::string(), ls_bat);
-  bool written = rt::file_write_line(li_fileno, ansi_to_console(process_text::batch_line(ls_process_name, ls_tmp, lead_byte)));
+  bool written = rt::file_write_line(li_fileno, ansi_to_console(process_text::batch_line(ls_process_name, ls_tmp, rt::ansi_lead_byte)));
   rt::file_close(li_fileno);
 
   rt::StartedProcess interpreter;
@@ -115,7 +113,7 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   // A query that got no answer says nothing about the program: taking it
   // for "not running" would start a second copy of a running program.
   if (!read) return "-1";
-  return process_text::lines_name_image(lines, ls_process_name, lead_byte) ? ls_process_name : "";
+  return process_text::lines_name_image(lines, ls_process_name, rt::ansi_lead_byte) ? ls_process_name : "";
 }
 
 }  // namespace
@@ -133,7 +131,7 @@ std::string wf_find_process(const std::string& ls_filename, const std::optional<
 std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept) {
   if (kept) kept->reset();
   if (!process_text::fits_command_line(ls_filename) || !rt::file_exists(ls_filename)) return "-1";
-  const std::string ls_process_name = process_text::image_name(ls_filename, lead_byte);
+  const std::string ls_process_name = process_text::image_name(ls_filename, rt::ansi_lead_byte);
   // A kill that has not finished within the pause is ended: left running,
   // it would kill the copy started next.
   rt::StartedProcess kill;
