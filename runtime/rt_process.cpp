@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/rt_codepage.h"
+#include "runtime/rt_scoped.h"
 
 namespace rt {
 
@@ -13,21 +14,10 @@ namespace {
 
 // The process this thread started last and has not waited for yet.
 struct LastStarted {
-  HANDLE process = nullptr;
-  ~LastStarted() { forget(); }
-  void forget() {
-    if (process) CloseHandle(process);
-    process = nullptr;
-  }
-  void keep(HANDLE h) {
-    forget();
-    process = h;
-  }
-  HANDLE take() {
-    HANDLE h = process;
-    process = nullptr;
-    return h;
-  }
+  UniqueHandle process;
+  void forget() { process.reset(); }
+  void keep(HANDLE h) { process.reset(h); }
+  UniqueHandle take() { return std::move(process); }
 };
 
 thread_local LastStarted last_started;
@@ -63,18 +53,14 @@ bool start(const wchar_t* application, std::wstring command_line, WindowState st
   if (!CreateProcessW(application, buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, directory, &si, &pi)) {
     return false;
   }
+  const UniqueHandle thread(pi.hThread);
   if (kept) {
-    HANDLE job = CreateJobObjectW(nullptr, nullptr);
-    if (job && !AssignProcessToJobObject(job, pi.hProcess)) {
-      CloseHandle(job);
-      job = nullptr;
-    }
-    ResumeThread(pi.hThread);
-    CloseHandle(pi.hThread);
-    kept->adopt(pi.hProcess, job);
+    UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (job && !AssignProcessToJobObject(job.get(), pi.hProcess)) job.reset();
+    ResumeThread(thread.get());
+    kept->adopt(pi.hProcess, job.release());
     return true;
   }
-  CloseHandle(pi.hThread);
   last_started.keep(pi.hProcess);
   return true;
 }
@@ -237,16 +223,14 @@ bool batch_run(const std::wstring& batch_path, WindowState state, StartedProcess
 }
 
 bool thread_pause(long seconds) {
-  HANDLE process = last_started.take();
+  const UniqueHandle process = last_started.take();
   if (!process) {
     if (seconds > 0) Sleep(static_cast<DWORD>(std::min<long>(seconds, 24L * 3600L) * 1000L));
     return false;
   }
   long limit = std::max(seconds, kPauseWaitLimitSeconds);
   limit = std::min<long>(limit, 24L * 3600L);
-  DWORD waited = WaitForSingleObject(process, static_cast<DWORD>(limit * 1000L));
-  CloseHandle(process);
-  return waited == WAIT_OBJECT_0;
+  return WaitForSingleObject(process.get(), static_cast<DWORD>(limit * 1000L)) == WAIT_OBJECT_0;
 }
 
 bool thread_pause(long seconds, StartedProcess& kept) {

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "runtime/rt_codepage.h"
+#include "runtime/rt_scoped.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -431,19 +432,19 @@ Load load(const std::string& path, std::string& content, bool wait, bool* busy =
   if (attrs & FILE_ATTRIBUTE_DIRECTORY) return Load::failed;
   Waiter waiter(wait);
   for (;;) {
-    HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    UniqueHandle h(CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD err = 0;
-    if (h == INVALID_HANDLE_VALUE) {
+    if (!h) {
       err = GetLastError();
       if (err == ERROR_FILE_NOT_FOUND) return Load::missing;
     } else {
       char buf[65536];
       DWORD got = 0;
       bool ok = true;
-      while ((ok = ReadFile(h, buf, sizeof buf, &got, nullptr) != 0) && got > 0) content.append(buf, got);
+      while ((ok = ReadFile(h.get(), buf, sizeof buf, &got, nullptr) != 0) && got > 0) content.append(buf, got);
       if (!ok) err = GetLastError();
-      CloseHandle(h);
+      h.reset();
       if (ok) return Load::ok;
       content.clear();
     }
@@ -536,10 +537,10 @@ bool replace_file(const std::string& path, const std::string& content, bool wait
   std::wstring wtmp = wide_path(tmp);
   if (wpath.empty() || wtmp.empty()) return false;
   Waiter waiter(wait);
-  HANDLE h;
+  UniqueHandle h;
   for (;;) {
-    h = CreateFileW(wtmp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) break;
+    h.reset(CreateFileW(wtmp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (h) break;
     if (!held(GetLastError()) || !waiter.again()) return false;  // no folder, no rights, or in use
   }
   bool ok = true;
@@ -548,13 +549,14 @@ bool replace_file(const std::string& path, const std::string& content, bool wait
     std::size_t left = content.size() - done;
     DWORD chunk = left > (1u << 20) ? (1u << 20) : static_cast<DWORD>(left);
     DWORD written = 0;
-    ok = WriteFile(h, content.data() + done, chunk, &written, nullptr) && written == chunk;
+    ok = WriteFile(h.get(), content.data() + done, chunk, &written, nullptr) && written == chunk;
     done += written;
   }
-  ok = ok && FlushFileBuffers(h);
+  ok = ok && FlushFileBuffers(h.get());
   bool unsupported = false;
-  bool moved = ok && rename_held(h, wpath, waiter, unsupported);
-  CloseHandle(h);
+  bool moved = ok && rename_held(h.get(), wpath, waiter, unsupported);
+  // Closed before any rename by name: the file was opened without sharing.
+  h.reset();
   if (ok && !moved && unsupported) {
     for (;;) {
       moved = MoveFileExW(wtmp.c_str(), wpath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

@@ -7,6 +7,7 @@
 #include "runtime/rt_codepage.h"
 #include "runtime/rt_files.h"
 #include "runtime/rt_process.h"
+#include "runtime/rt_scoped.h"
 #include "watchdog/process_text.h"
 
 namespace {
@@ -60,20 +61,20 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   // The watchdog's folder (held in UTF-8, so any folder name works); when it
   // takes no files (read-only, gone), the user's temporary folder.
   QueryFiles files;
-  int li_fileno = -1;
+  rt::ScopedFile batch;
   for (const std::wstring& folder : {rt::wide_from_utf8(*gs_app_path), temp_folder()}) {
     if (folder.empty()) continue;
     files = files_in(folder, ls_bat);
-    li_fileno = rt::file_open(files.batch, rt::FileMode::write_replace);
-    if (li_fileno > 0) break;
+    batch = rt::ScopedFile(rt::file_open(files.batch, rt::FileMode::write_replace));
+    if (batch.is_open()) break;
   }
-  if (li_fileno <= 0) return "-1";
+  if (!batch.is_open()) return "-1";
 
   // An output file left by a query that ended early must not pass for this
   // query's answer; one that cannot go (read-only, in use) would.
   rt::file_delete(files.list);
   if (rt::file_exists(files.list)) {
-    rt::file_close(li_fileno);
+    batch.close();
     rt::file_delete(files.batch);
     return "-1";
   }
@@ -85,8 +86,10 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   const std::optional<std::string> folder_ansi = rt::bytes_exactly(rt::CodePage::ansi, files.folder);
   const bool by_full_path = folder_ansi && rt::bytes_exactly(rt::CodePage::oem, files.folder);
   const std::string ls_tmp = process_text::list_file_path(by_full_path ? *folder_ansi : std::string(), ls_bat);
-  bool written = rt::file_write_line(li_fileno, ansi_to_console(process_text::batch_line(ls_process_name, ls_tmp, rt::ansi_lead_byte)));
-  rt::file_close(li_fileno);
+  const std::string line = process_text::batch_line(ls_process_name, ls_tmp, rt::ansi_lead_byte);
+  bool written = rt::file_write_line(batch.number(), ansi_to_console(line));
+  // Closed before the interpreter reads it.
+  batch.close();
 
   rt::StartedProcess interpreter;
   bool answered = written && rt::batch_run(files.batch, rt::WindowState::hidden, interpreter, !by_full_path) &&
@@ -99,12 +102,13 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   std::vector<std::string> lines;
   bool read = false;
   if (answered) {
-    li_fileno = rt::file_open(files.list, rt::FileMode::read_lines);
-    if (li_fileno > 0) {
+    rt::ScopedFile list(rt::file_open(files.list, rt::FileMode::read_lines));
+    if (list.is_open()) {
       read = true;
       std::string ls_result;
-      while (rt::file_read_line(li_fileno, ls_result)) lines.push_back(console_to_ansi(ls_result));
-      rt::file_close(li_fileno);
+      while (rt::file_read_line(list.number(), ls_result)) lines.push_back(console_to_ansi(ls_result));
+      // Closed before the file is deleted.
+      list.close();
     }
   }
   rt::file_delete(files.batch);
