@@ -3,6 +3,7 @@
 
 #include "commdlg/blob_text.h"
 #include "commdlg/nvo_commdlg.h"
+#include "runtime/rt_scoped.h"
 
 namespace {
 
@@ -41,11 +42,10 @@ std::string nvo_commdlg::browseforfolder(HWND awi_parent, const std::string& as_
   PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
   if (!pidl) return std::string();  // cancelled or closed: nothing chosen
 
+  const rt::ScopeExit free_choice([pidl] { CoTaskMemFree(pidl); });
   char path[MAX_PATH] = {};
-  const bool is_folder = SHGetPathFromIDListA(pidl, path) != FALSE;
-  CoTaskMemFree(pidl);
   // A choice that is no file-system folder is no result either.
-  if (!is_folder) return std::string();
+  if (!SHGetPathFromIDListA(pidl, path)) return std::string();
   return std::string(path, strnlen(path, sizeof path));
 }
 

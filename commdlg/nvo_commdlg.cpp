@@ -7,7 +7,10 @@
 
 #include "commdlg/dialog_library.h"
 #include "commdlg/file_dialog_blocks.h"
+#include "runtime/rt_codepage.h"
+#include "runtime/rt_text.h"
 #include "runtime/rt_win.h"
+#include "runtime/rt_workdir.h"
 
 namespace {
 
@@ -15,29 +18,10 @@ namespace {
 constexpr std::size_t kFileBufferBytes =
     static_cast<std::size_t>(nvo_commdlg::maxfiles) * static_cast<std::size_t>(nvo_commdlg::maxpathname);
 
-bool is_lead_byte(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
-
-// The longest start of text, at most limit bytes, that does not end inside a
-// double-byte character of the ANSI code page.
-std::size_t cut_length(const std::string& text, std::size_t limit) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t step = (is_lead_byte(text[i]) && i + 1 < text.size()) ? 2 : 1;
-    if (i + step > limit) break;
-    i += step;
-  }
-  return i;
-}
-
 // True when the last character of text (not a trail byte of a double-byte
 // character, which may be 0x5C too) is a "\".
 bool ends_with_separator(const std::string& text) {
-  std::size_t i = 0;
-  std::size_t last = std::string::npos;
-  while (i < text.size()) {
-    last = i;
-    i += (is_lead_byte(text[i]) && i + 1 < text.size()) ? 2 : 1;
-  }
+  const std::size_t last = rt::text_last_char(text, rt::ansi_lead_byte);
   return last != std::string::npos && last == text.size() - 1 && text[last] == '\\';
 }
 
@@ -75,7 +59,8 @@ void nvo_commdlg::localfree(HLOCAL block) {
 
 void nvo_commdlg::copy_into_block(char* block, std::size_t block_size, const std::string& text) {
   if (!block || block_size == 0) return;
-  std::size_t n = cut_length(text, block_size - 1);
+  // Never ends inside a double-byte character of the ANSI code page.
+  std::size_t n = rt::text_cut_length(text, block_size - 1, rt::ansi_lead_byte);
   if (n > 0) std::memcpy(block, text.data(), n);
   std::memset(block + n, 0, block_size - n);
 }
@@ -91,15 +76,8 @@ void nvo_commdlg::show_memory_error() {
   rt::error_box(GetActiveWindow(), rt::wide_from_utf8("分配内存失败!"));
 }
 
-nvo_commdlg::working_directory_guard::working_directory_guard() {
-  DWORD need = GetCurrentDirectoryW(0, nullptr);
-  if (need == 0) return;
-  std::wstring buf(need, L'\0');
-  DWORD n = GetCurrentDirectoryW(need, &buf[0]);
-  if (n == 0 || n >= need) return;
-  buf.resize(n);
-  saved_ = buf;
-}
+nvo_commdlg::working_directory_guard::working_directory_guard()
+    : saved_(rt::working_directory().value_or(std::wstring())) {}
 
 nvo_commdlg::working_directory_guard::~working_directory_guard() {
   if (saved_.empty()) return;

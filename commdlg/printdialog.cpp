@@ -12,6 +12,7 @@
 #include "commdlg/nvo_commdlg.h"
 #include "commdlg/print_blocks.h"
 #include "runtime/rt_profile.h"
+#include "runtime/rt_scoped.h"
 
 namespace commdlg {
 
@@ -22,8 +23,8 @@ bool copy_global_block(HGLOBAL block, std::string& bytes) {
   if (size == 0) return false;
   const void* data = GlobalLock(block);
   if (!data) return false;
+  const rt::ScopeExit unlock([block] { GlobalUnlock(block); });
   bytes.assign(static_cast<const char*>(data), size);
-  GlobalUnlock(block);
   return true;
 }
 

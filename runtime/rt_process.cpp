@@ -5,35 +5,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/rt_codepage.h"
+#include "runtime/rt_scoped.h"
+
 namespace rt {
 
 namespace {
 
-std::wstring wide(const std::string& ansi) {
-  if (ansi.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &out[0], n);
-  return out;
-}
-
 // The process this thread started last and has not waited for yet.
 struct LastStarted {
-  HANDLE process = nullptr;
-  ~LastStarted() { forget(); }
-  void forget() {
-    if (process) CloseHandle(process);
-    process = nullptr;
-  }
-  void keep(HANDLE h) {
-    forget();
-    process = h;
-  }
-  HANDLE take() {
-    HANDLE h = process;
-    process = nullptr;
-    return h;
-  }
+  UniqueHandle process;
+  void forget() { process.reset(); }
+  void keep(HANDLE h) { process.reset(h); }
+  UniqueHandle take() { return std::move(process); }
 };
 
 thread_local LastStarted last_started;
@@ -69,18 +53,14 @@ bool start(const wchar_t* application, std::wstring command_line, WindowState st
   if (!CreateProcessW(application, buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, directory, &si, &pi)) {
     return false;
   }
+  const UniqueHandle thread(pi.hThread);
   if (kept) {
-    HANDLE job = CreateJobObjectW(nullptr, nullptr);
-    if (job && !AssignProcessToJobObject(job, pi.hProcess)) {
-      CloseHandle(job);
-      job = nullptr;
-    }
-    ResumeThread(pi.hThread);
-    CloseHandle(pi.hThread);
-    kept->adopt(pi.hProcess, job);
+    UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (job && !AssignProcessToJobObject(job.get(), pi.hProcess)) job.reset();
+    ResumeThread(thread.get());
+    kept->adopt(pi.hProcess, job.release());
     return true;
   }
-  CloseHandle(pi.hThread);
   last_started.keep(pi.hProcess);
   return true;
 }
@@ -101,7 +81,7 @@ bool command_run(const std::string& command_line, WindowState state) {
     last_started.forget();
     return false;
   }
-  return start(nullptr, wide(command_line), state);
+  return start(nullptr, wide_from_ansi(command_line), state);
 }
 
 namespace {
@@ -114,7 +94,7 @@ bool run_program(const std::string& full_path, WindowState state, StartedProcess
       last_started.forget();
     return false;
   }
-  std::wstring path = wide(full_path);
+  std::wstring path = wide_from_ansi(full_path);
   return start(path.c_str(), L"\"" + path + L"\"", state, nullptr, kept);
 }
 
@@ -125,7 +105,7 @@ bool command_run(const std::string& command_line, WindowState state, StartedProc
     kept.reset();
     return false;
   }
-  return start(nullptr, wide(command_line), state, nullptr, &kept);
+  return start(nullptr, wide_from_ansi(command_line), state, nullptr, &kept);
 }
 
 bool program_run(const std::string& full_path, WindowState state) { return run_program(full_path, state, nullptr); }
@@ -176,11 +156,7 @@ std::string StartedProcess::image_name() const {
   if (!QueryFullProcessImageNameW(static_cast<HANDLE>(process_), 0, buffer.data(), &n) || n == 0) return std::string();
   std::wstring path(buffer.data(), n);
   std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-  int m = WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
-  if (m <= 0) return std::string();
-  std::string out(static_cast<std::size_t>(m), '\0');
-  WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), &out[0], m, nullptr, nullptr);
-  return out;
+  return ansi_from_wide(name);
 }
 
 bool StartedProcess::wait(unsigned long milliseconds) const {
@@ -239,7 +215,7 @@ bool run_batch(std::wstring path, WindowState state, StartedProcess* kept, bool 
 }  // namespace
 
 bool batch_run(const std::string& batch_path, WindowState state) {
-  return run_batch(wide(batch_path), state, nullptr, false);
+  return run_batch(wide_from_ansi(batch_path), state, nullptr, false);
 }
 
 bool batch_run(const std::wstring& batch_path, WindowState state, StartedProcess& kept, bool in_its_folder) {
@@ -247,16 +223,14 @@ bool batch_run(const std::wstring& batch_path, WindowState state, StartedProcess
 }
 
 bool thread_pause(long seconds) {
-  HANDLE process = last_started.take();
+  const UniqueHandle process = last_started.take();
   if (!process) {
     if (seconds > 0) Sleep(static_cast<DWORD>(std::min<long>(seconds, 24L * 3600L) * 1000L));
     return false;
   }
   long limit = std::max(seconds, kPauseWaitLimitSeconds);
   limit = std::min<long>(limit, 24L * 3600L);
-  DWORD waited = WaitForSingleObject(process, static_cast<DWORD>(limit * 1000L));
-  CloseHandle(process);
-  return waited == WAIT_OBJECT_0;
+  return WaitForSingleObject(process.get(), static_cast<DWORD>(limit * 1000L)) == WAIT_OBJECT_0;
 }
 
 bool thread_pause(long seconds, StartedProcess& kept) {

@@ -11,6 +11,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "runtime/rt_codepage.h"
+#include "runtime/rt_scoped.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -316,12 +319,8 @@ std::u16string units_from_utf8(std::string_view s) {
 // The program's byte strings against a UTF-16 file's text (held as UTF-8).
 std::string utf8_from_ansi(std::string_view ansi) {
 #ifdef _WIN32
-  if (ansi.empty()) return std::string();
-  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  if (n <= 0) return std::string();
-  std::u16string w(static_cast<std::size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), reinterpret_cast<wchar_t*>(&w[0]), n);
-  return utf8_from_units(w);
+  const std::wstring w = wide_from_ansi(std::string(ansi));
+  return utf8_from_units(std::u16string(w.begin(), w.end()));
 #else
   std::string out;
   for (char c : ansi) put_utf8(out, static_cast<unsigned char>(c));
@@ -331,14 +330,8 @@ std::string utf8_from_ansi(std::string_view ansi) {
 
 std::string ansi_from_utf8(std::string_view utf8) {
 #ifdef _WIN32
-  std::u16string w = units_from_utf8(utf8);
-  if (w.empty()) return std::string();
-  const wchar_t* p = reinterpret_cast<const wchar_t*>(w.data());
-  int n = WideCharToMultiByte(CP_ACP, 0, p, static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, p, static_cast<int>(w.size()), &out[0], n, nullptr, nullptr);
-  return out;
+  const std::u16string w = units_from_utf8(utf8);
+  return ansi_from_wide(std::wstring(w.begin(), w.end()));
 #else
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -415,14 +408,8 @@ class Waiter {
 };
 
 #ifdef _WIN32
-std::wstring wide_path(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &w[0], n);
-  return w;
-}
+// The watchdog's paths are UTF-8; the file calls take them wide.
+std::wstring wide_path(const std::string& utf8) { return wide_from_utf8(utf8); }
 
 bool held(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION; }
 #endif
@@ -445,19 +432,19 @@ Load load(const std::string& path, std::string& content, bool wait, bool* busy =
   if (attrs & FILE_ATTRIBUTE_DIRECTORY) return Load::failed;
   Waiter waiter(wait);
   for (;;) {
-    HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    UniqueHandle h(CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD err = 0;
-    if (h == INVALID_HANDLE_VALUE) {
+    if (!h) {
       err = GetLastError();
       if (err == ERROR_FILE_NOT_FOUND) return Load::missing;
     } else {
       char buf[65536];
       DWORD got = 0;
       bool ok = true;
-      while ((ok = ReadFile(h, buf, sizeof buf, &got, nullptr) != 0) && got > 0) content.append(buf, got);
+      while ((ok = ReadFile(h.get(), buf, sizeof buf, &got, nullptr) != 0) && got > 0) content.append(buf, got);
       if (!ok) err = GetLastError();
-      CloseHandle(h);
+      h.reset();
       if (ok) return Load::ok;
       content.clear();
     }
@@ -550,10 +537,10 @@ bool replace_file(const std::string& path, const std::string& content, bool wait
   std::wstring wtmp = wide_path(tmp);
   if (wpath.empty() || wtmp.empty()) return false;
   Waiter waiter(wait);
-  HANDLE h;
+  UniqueHandle h;
   for (;;) {
-    h = CreateFileW(wtmp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) break;
+    h.reset(CreateFileW(wtmp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (h) break;
     if (!held(GetLastError()) || !waiter.again()) return false;  // no folder, no rights, or in use
   }
   bool ok = true;
@@ -562,13 +549,14 @@ bool replace_file(const std::string& path, const std::string& content, bool wait
     std::size_t left = content.size() - done;
     DWORD chunk = left > (1u << 20) ? (1u << 20) : static_cast<DWORD>(left);
     DWORD written = 0;
-    ok = WriteFile(h, content.data() + done, chunk, &written, nullptr) && written == chunk;
+    ok = WriteFile(h.get(), content.data() + done, chunk, &written, nullptr) && written == chunk;
     done += written;
   }
-  ok = ok && FlushFileBuffers(h);
+  ok = ok && FlushFileBuffers(h.get());
   bool unsupported = false;
-  bool moved = ok && rename_held(h, wpath, waiter, unsupported);
-  CloseHandle(h);
+  bool moved = ok && rename_held(h.get(), wpath, waiter, unsupported);
+  // Closed before any rename by name: the file was opened without sharing.
+  h.reset();
   if (ok && !moved && unsupported) {
     for (;;) {
       moved = MoveFileExW(wtmp.c_str(), wpath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

@@ -86,4 +86,25 @@ std::string text_format_mask(const std::string& s, const std::string& mask) {
   return out;
 }
 
+std::size_t text_char_bytes(const std::string& s, std::size_t i, LeadByteTest lead) {
+  if (lead && i + 1 < s.size() && lead(static_cast<unsigned char>(s[i]))) return 2;
+  return 1;
+}
+
+std::size_t text_cut_length(const std::string& s, std::size_t limit, LeadByteTest lead) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t step = text_char_bytes(s, i, lead);
+    if (i + step > limit) break;
+    i += step;
+  }
+  return i;
+}
+
+std::size_t text_last_char(const std::string& s, LeadByteTest lead) {
+  std::size_t last = std::string::npos;
+  for (std::size_t i = 0; i < s.size(); i += text_char_bytes(s, i, lead)) last = i;
+  return last;
+}
+
 }  // namespace rt

@@ -29,6 +29,20 @@ std::string text_space(long n);
 std::int32_t text_to_long(const std::string& s);
 // The decimal digits of n, with "-" when negative.
 std::string text_format(std::int32_t n);
+// Walking a text character by character where the ANSI code page may be a
+// double-byte one (a trail byte may look like "\\" or a letter). The caller
+// passes the code page's lead-byte test (rt::ansi_lead_byte on Windows);
+// without one every byte is a character of its own.
+using LeadByteTest = bool (*)(unsigned char);
+// The length in bytes (1 or 2) of the character that starts at byte i; a
+// lead byte at the very end stands alone.
+std::size_t text_char_bytes(const std::string& s, std::size_t i, LeadByteTest lead);
+// The longest start of s, at most limit bytes, that does not end inside a
+// double-byte character.
+std::size_t text_cut_length(const std::string& s, std::size_t limit, LeadByteTest lead);
+// The byte at which the last character of s starts; npos for "".
+std::size_t text_last_char(const std::string& s, LeadByteTest lead);
+
 // Fills each '@' of mask with the next byte of s; other mask bytes stand as
 // they are; '@' places left over when s runs out stay empty, and bytes of s
 // beyond the last '@' are dropped.

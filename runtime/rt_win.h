@@ -1,19 +1,13 @@
 #pragma once
-// The runtime's edge to the Windows user interface: text conversions between
-// the system's byte strings (ANSI code page), UTF-8 literals and the wide
-// strings the Unicode windows hold; the message box; a control's text.
+// The runtime's edge to the Windows user interface: the message box and a
+// control's text (the conversions they use are in rt_codepage.h).
 #include <windows.h>
 
 #include <string>
 
-namespace rt {
+#include "runtime/rt_codepage.h"
 
-// Conversions; an empty input gives an empty output. Characters the target
-// cannot hold become the code page's default character.
-std::wstring wide_from_utf8(const std::string& utf8);
-std::wstring wide_from_ansi(const std::string& ansi);
-std::string ansi_from_wide(const std::wstring& wide);
-std::string utf8_from_wide(const std::wstring& wide);
+namespace rt {
 
 // A modal box with one OK button, owned by the thread's active window (none
 // when the thread has no active window); returns when it is closed.

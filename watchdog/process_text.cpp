@@ -6,16 +6,10 @@ namespace process_text {
 
 namespace {
 
-// The length in bytes of the character that starts at byte i.
-std::size_t char_len(const std::string& s, std::size_t i, LeadByteTest lead) {
-  if (lead && i + 1 < s.size() && lead(static_cast<unsigned char>(s[i]))) return 2;
-  return 1;
-}
-
 // The bytes of the first n characters of s.
 std::size_t prefix_bytes(const std::string& s, int n, LeadByteTest lead) {
   std::size_t i = 0;
-  for (int k = 0; k < n && i < s.size(); ++k) i += char_len(s, i, lead);
+  for (int k = 0; k < n && i < s.size(); ++k) i += rt::text_char_bytes(s, i, lead);
   return i;
 }
 
@@ -54,7 +48,7 @@ std::string double_percent(const std::string& s) {
 std::string image_name(const std::string& path, LeadByteTest lead) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < path.size();) {
-    std::size_t n = char_len(path, i, lead);
+    std::size_t n = rt::text_char_bytes(path, i, lead);
     if (n == 1 && (path[i] == '\\' || path[i] == '/')) start = i + 1;
     i += n;
   }
@@ -66,15 +60,7 @@ std::string image_name(const std::string& path, LeadByteTest lead) {
 
 std::string base_name(const std::string& image, LeadByteTest lead) {
   if (image.size() < 4) return "";
-  std::size_t want = image.size() - 4;
-  std::size_t cut = 0;
-  for (std::size_t i = 0; i < image.size();) {
-    std::size_t n = char_len(image, i, lead);
-    if (i + n > want) break;
-    i += n;
-    cut = i;
-  }
-  return image.substr(0, cut);
+  return image.substr(0, rt::text_cut_length(image, image.size() - 4, lead));
 }
 
 std::string batch_file_path(const std::string& app_path, const std::string& base) {
@@ -122,7 +108,7 @@ bool line_names_image(const std::string& line, const std::string& image, LeadByt
   std::size_t p = 0;
   int chars = 0;
   while (p < image.size()) {
-    std::size_t n = char_len(image, p, lead);
+    std::size_t n = rt::text_char_bytes(image, p, lead);
     if (p + n > line.size()) break;
     bool same = n == 1 ? fold(line[p]) == fold(image[p]) : line.compare(p, n, image, p, n) == 0;
     if (!same) break;

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/rt_text.h"
+
 namespace process_text {
 
-using LeadByteTest = bool (*)(unsigned char);
+using LeadByteTest = rt::LeadByteTest;
 
 // The task list shows at most this many characters of an image name.
 constexpr int kTaskListNameColumn = 25;

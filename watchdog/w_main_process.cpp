@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "runtime/rt_codepage.h"
 #include "runtime/rt_files.h"
 #include "runtime/rt_process.h"
+#include "runtime/rt_scoped.h"
 #include "watchdog/process_text.h"
 
 namespace {
@@ -14,49 +16,14 @@ namespace {
 // rounded). It ends as soon as the command has finished.
 constexpr long kPause = 1;
 
-bool lead_byte(unsigned char b) { return IsDBCSLeadByte(b) != 0; }
-
-std::string convert(const std::string& text, UINT from, UINT to) {
-  if (text.empty() || from == to) return text;
-  int n = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return text;
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-  if (m <= 0) return text;
-  std::string out(static_cast<std::size_t>(m), '\0');
-  WideCharToMultiByte(to, 0, wide.data(), n, &out[0], m, nullptr, nullptr);
-  return out;
-}
-
 // The command interpreter reads a batch file, and the task list writes its
 // lines, in the console's code page, which is the OEM one; the watchdog's
 // texts are in the ANSI one. Where both are the same nothing changes.
-std::string ansi_to_console(const std::string& text) { return convert(text, CP_ACP, CP_OEMCP); }
-std::string console_to_ansi(const std::string& text) { return convert(text, CP_OEMCP, CP_ACP); }
-
-std::wstring to_wide(const std::string& text, UINT code_page) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
-  return out;
+std::string ansi_to_console(const std::string& text) {
+  return rt::recode(text, rt::CodePage::ansi, rt::CodePage::oem);
 }
-
-// The text in a code page, or nothing when the code page lacks one of its
-// characters.
-std::optional<std::string> in_code_page(const std::wstring& text, UINT code_page) {
-  if (text.empty()) return std::string();
-  BOOL lost = FALSE;
-  int n = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                              nullptr, &lost);
-  if (n <= 0 || lost) return std::nullopt;
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
-                      &lost);
-  if (lost) return std::nullopt;
-  return out;
+std::string console_to_ansi(const std::string& text) {
+  return rt::recode(text, rt::CodePage::oem, rt::CodePage::ansi);
 }
 
 std::wstring temp_folder() {
@@ -75,8 +42,8 @@ struct QueryFiles {
 };
 
 QueryFiles files_in(const std::wstring& folder, const std::string& base) {
-  return {folder, folder + to_wide(process_text::batch_file_path("", base), CP_ACP),
-          folder + to_wide(process_text::list_file_path("", base), CP_ACP)};
+  return {folder, folder + rt::wide_from_ansi(process_text::batch_file_path("", base)),
+          folder + rt::wide_from_ansi(process_text::list_file_path("", base))};
 }
 
 // The query with a pause of the caller's: pause(kept) says whether the
@@ -84,30 +51,30 @@ QueryFiles files_in(const std::wstring& folder, const std::string& base) {
 template <typename Pause>
 std::string find_process(const std::string& ls_filename, const std::optional<std::string>& gs_app_path, Pause pause) {
   if (!process_text::fits_command_line(ls_filename) || !rt::file_exists(ls_filename)) return "-1";
-  const std::string ls_process_name = process_text::image_name(ls_filename, lead_byte);
+  const std::string ls_process_name = process_text::image_name(ls_filename, rt::ansi_lead_byte);
   if (ls_process_name.empty()) return "-1";
   // Without a folder of its own the query's files would land wherever the
   // system puts a bare name; the query is not made.
   if (!gs_app_path || gs_app_path->empty() || !process_text::fits_command_line(*gs_app_path)) return "-1";
 
-  const std::string ls_bat = process_text::base_name(ls_process_name, lead_byte);
+  const std::string ls_bat = process_text::base_name(ls_process_name, rt::ansi_lead_byte);
   // The watchdog's folder (held in UTF-8, so any folder name works); when it
   // takes no files (read-only, gone), the user's temporary folder.
   QueryFiles files;
-  int li_fileno = -1;
-  for (const std::wstring& folder : {to_wide(*gs_app_path, CP_UTF8), temp_folder()}) {
+  rt::ScopedFile batch;
+  for (const std::wstring& folder : {rt::wide_from_utf8(*gs_app_path), temp_folder()}) {
     if (folder.empty()) continue;
     files = files_in(folder, ls_bat);
-    li_fileno = rt::file_open(files.batch, rt::FileMode::write_replace);
-    if (li_fileno > 0) break;
+    batch = rt::ScopedFile(rt::file_open(files.batch, rt::FileMode::write_replace));
+    if (batch.is_open()) break;
   }
-  if (li_fileno <= 0) return "-1";
+  if (!batch.is_open()) return "-1";
 
   // An output file left by a query that ended early must not pass for this
   // query's answer; one that cannot go (read-only, in use) would.
   rt::file_delete(files.list);
   if (rt::file_exists(files.list)) {
-    rt::file_close(li_fileno);
+    batch.close();
     rt::file_delete(files.batch);
     return "-1";
   }
@@ -116,11 +83,13 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   // folder that the ANSI and console code pages both hold is named in full;
   // any other is the interpreter's working directory, and the output file
   // is named there by its bare name.
-  const std::optional<std::string> folder_ansi = in_code_page(files.folder, CP_ACP);
-  const bool by_full_path = folder_ansi && in_code_page(files.folder, CP_OEMCP);
+  const std::optional<std::string> folder_ansi = rt::bytes_exactly(rt::CodePage::ansi, files.folder);
+  const bool by_full_path = folder_ansi && rt::bytes_exactly(rt::CodePage::oem, files.folder);
   const std::string ls_tmp = process_text::list_file_path(by_full_path ? *folder_ansi : std::string(), ls_bat);
-  bool written = rt::file_write_line(li_fileno, ansi_to_console(process_text::batch_line(ls_process_name, ls_tmp, lead_byte)));
-  rt::file_close(li_fileno);
+  const std::string line = process_text::batch_line(ls_process_name, ls_tmp, rt::ansi_lead_byte);
+  bool written = rt::file_write_line(batch.number(), ansi_to_console(line));
+  // Closed before the interpreter reads it.
+  batch.close();
 
   rt::StartedProcess interpreter;
   bool answered = written && rt::batch_run(files.batch, rt::WindowState::hidden, interpreter, !by_full_path) &&
@@ -133,12 +102,13 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   std::vector<std::string> lines;
   bool read = false;
   if (answered) {
-    li_fileno = rt::file_open(files.list, rt::FileMode::read_lines);
-    if (li_fileno > 0) {
+    rt::ScopedFile list(rt::file_open(files.list, rt::FileMode::read_lines));
+    if (list.is_open()) {
       read = true;
       std::string ls_result;
-      while (rt::file_read_line(li_fileno, ls_result)) lines.push_back(console_to_ansi(ls_result));
-      rt::file_close(li_fileno);
+      while (rt::file_read_line(list.number(), ls_result)) lines.push_back(console_to_ansi(ls_result));
+      // Closed before the file is deleted.
+      list.close();
     }
   }
   rt::file_delete(files.batch);
@@ -147,7 +117,7 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   // A query that got no answer says nothing about the program: taking it
   // for "not running" would start a second copy of a running program.
   if (!read) return "-1";
-  return process_text::lines_name_image(lines, ls_process_name, lead_byte) ? ls_process_name : "";
+  return process_text::lines_name_image(lines, ls_process_name, rt::ansi_lead_byte) ? ls_process_name : "";
 }
 
 }  // namespace
@@ -165,7 +135,7 @@ std::string wf_find_process(const std::string& ls_filename, const std::optional<
 std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept) {
   if (kept) kept->reset();
   if (!process_text::fits_command_line(ls_filename) || !rt::file_exists(ls_filename)) return "-1";
-  const std::string ls_process_name = process_text::image_name(ls_filename, lead_byte);
+  const std::string ls_process_name = process_text::image_name(ls_filename, rt::ansi_lead_byte);
   // A kill that has not finished within the pause is ended: left running,
   // it would kill the copy started next.
   rt::StartedProcess kill;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/app_paths.h"
 #include "commdlg/browse.h"
 #include "runtime/rt_app.h"
 #include "runtime/rt_process.h"
@@ -68,29 +67,29 @@ void WatchdogWindow::error_box(const std::string& entered, const std::string& re
 }
 
 void WatchdogWindow::file_error_box(const std::string& reason_utf8) {
-  rt::error_box(hwnd(), rt::wide_from_utf8(reason_utf8) + rt::wide_from_utf8(gs_ini.value_or(std::string())));
+  rt::error_box(hwnd(), rt::wide_from_utf8(reason_utf8) + rt::wide_from_utf8(paths_.ini.value_or(std::string())));
 }
 
 std::string WatchdogWindow::profile_read(const std::string& section, const std::string& key) {
   if (loading_) return loading_->read(section, key, "");
-  return rt::profile_read(gs_ini, section, key, "");
+  return rt::profile_read(paths_.ini, section, key, "");
 }
 
 bool WatchdogWindow::profile_save(const std::string& section, const std::string& key, const std::string& value) {
   // Without a settings file (no working directory could be read) there is
   // nothing a write could reach, and nothing to tell at every edit.
-  if (!gs_ini || gs_ini->empty()) return true;
+  if (!paths_.ini || paths_.ini->empty()) return true;
   if (loading_) return loading_->write(section, key, value);
-  return rt::profile_write(gs_ini, section, key, value);
+  return rt::profile_write(paths_.ini, section, key, value);
 }
 
 void WatchdogWindow::profile_write(const std::string& section, const std::string& key, const std::string& value) {
   // Ignored: a tick shows no box (the watch must not wait on one).
-  (void)rt::profile_write(gs_ini, section, key, value);
+  (void)rt::profile_write(paths_.ini, section, key, value);
 }
 
 bool WatchdogWindow::loading_begin() {
-  loading_ = std::make_unique<rt::ProfileFile>(gs_ini);
+  loading_ = std::make_unique<rt::ProfileFile>(paths_.ini);
   return loading_->state() != rt::ProfileFile::State::unreadable;
 }
 
@@ -100,7 +99,9 @@ bool WatchdogWindow::window_running() {
   return hwnd() && IsWindow(hwnd()) && !rt::application_restart_requested();
 }
 
-std::string WatchdogWindow::find_process(const std::string& path) { return wf_find_process(path, gs_app_path); }
+std::string WatchdogWindow::find_process(const std::string& path) {
+  return wf_find_process(path, paths_.app_path);
+}
 
 void WatchdogWindow::timer_set(double seconds) {
   if (seconds > 0)

@@ -4,7 +4,9 @@
 // check and save themselves, its browse buttons pick program files.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "runtime/rt_process.h"
 #include "runtime/rt_profile.h"
@@ -26,12 +28,20 @@ struct WatchdogHandover {
   std::array<Row, names::kPrograms + 1> rows;  // 1 to kPrograms, as the state's tables; [0] unused
 };
 
+// Where the window keeps its files, fixed by the start-up (both UTF-8): the
+// folder of the process-query files, ending in "\", and the settings file's
+// full path; both unset when the working directory could not be read.
+struct WatchdogPaths {
+  std::optional<std::string> app_path;
+  std::optional<std::string> ini;
+};
+
 class WatchdogWindow final : public WMain, private ScriptHost, private EngineHost {
  public:
   // A window on its own: nothing is handed over to or from another run.
-  WatchdogWindow() : handover_(own_handover_) {}
+  explicit WatchdogWindow(WatchdogPaths paths) : paths_(std::move(paths)), handover_(own_handover_) {}
   // A window of one run of the application; the handover outlives it.
-  explicit WatchdogWindow(WatchdogHandover& handover) : handover_(handover) {}
+  WatchdogWindow(WatchdogPaths paths, WatchdogHandover& handover) : paths_(std::move(paths)), handover_(handover) {}
 
   void ev_open() override;
   void ev_timer() override;
@@ -64,6 +74,7 @@ class WatchdogWindow final : public WMain, private ScriptHost, private EngineHos
 
   void browse(int row);
 
+  const WatchdogPaths paths_;
   WatchdogHandover own_handover_;
   WatchdogHandover& handover_;
   std::unique_ptr<rt::ProfileFile> loading_;  // while the open event loads

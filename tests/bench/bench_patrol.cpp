@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/rt_codepage.h"
 #include "runtime/rt_files.h"
 #include "watchdog/process_text.h"
 #include "watchdog/w_main_process.h"
@@ -42,7 +43,6 @@ bool fixed_pause() {
   return true;
 }
 
-bool lead_byte(unsigned char b) { return IsDBCSLeadByte(b) != 0; }
 
 // One bare run of a batch file through the command interpreter, waited for.
 bool run_batch_and_wait(const std::wstring& batch) {
@@ -110,10 +110,10 @@ int measure(const fs::path& root) {
   std::vector<std::wstring> batches;
   for (int k = 0; k < kRows; ++k) {
     std::string image = ansi(images[k]);
-    std::string base = process_text::base_name(image, lead_byte);
+    std::string base = process_text::base_name(image, rt::ansi_lead_byte);
     std::string bat = process_text::batch_file_path(app_path, base);
     int f = rt::file_open(bat, rt::FileMode::write_replace);
-    rt::file_write_line(f, process_text::batch_line(image, process_text::list_file_path(app_path, base), lead_byte));
+    rt::file_write_line(f, process_text::batch_line(image, process_text::list_file_path(app_path, base), rt::ansi_lead_byte));
     rt::file_close(f);
     batches.push_back(wide(bat));
   }

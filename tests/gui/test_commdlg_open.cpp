@@ -565,7 +565,7 @@ class BrowseOnTheWindow : public ::testing::Test {
     gs_app_path = dir.dir();
     gs_ini = ini_path();
     DialogDriver driver({}, 10000);
-    w = std::make_unique<WatchdogWindow>();
+    w = std::make_unique<WatchdogWindow>(WatchdogPaths{gs_app_path, gs_ini});
     ASSERT_TRUE(w->open());
     guitest::pump(w->hwnd());
     ASSERT_TRUE(driver.seen().empty());

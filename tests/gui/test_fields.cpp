@@ -16,6 +16,7 @@
 #include "runtime/rt_profile.h"
 #include "runtime/rt_win.h"
 #include "support/test_support.h"
+#include "support/working_dir.h"
 #include "watchdog/w_main_layout.h"
 #include "watchdog/w_main_watchdog.h"
 
@@ -245,8 +246,7 @@ TEST_F(Fields, BrowseButtonPutsTheChosenFileIntoItsRowAndSavesIt) {
   std::string program = dir.file("pick me.exe");
   testsupport::write_bytes(program, "MZ");
   open_window();
-  char before[4096];
-  GetCurrentDirectoryA(sizeof before, before);
+  const std::string before = testsupport::current_directory();
   {
     DialogDriver driver({guitest::choose_file(program)});
     SendMessageW(c("cb_2"), BM_CLICK, 0, 0);
@@ -256,9 +256,7 @@ TEST_F(Fields, BrowseButtonPutsTheChosenFileIntoItsRowAndSavesIt) {
   EXPECT_EQ(text("sle_file_2"), program);
   EXPECT_EQ(stored("Moni_list", "file_2"), program);
   EXPECT_EQ(w->state.is_process[2], program);
-  char after[4096];
-  GetCurrentDirectoryA(sizeof after, after);
-  EXPECT_STREQ(after, before) << "the dialog must not move the working directory";
+  EXPECT_EQ(testsupport::current_directory(), before) << "the dialog must not move the working directory";
 
   // Cancel: the row keeps its path and saves it again.
   {

@@ -18,6 +18,7 @@
 #include "runtime/rt_datetime.h"
 #include "runtime/rt_profile.h"
 #include "support/test_support.h"
+#include "support/working_dir.h"
 #include "watchdog/w_main.h"
 #include "win/process_support.h"
 
@@ -86,8 +87,7 @@ std::string run_road(Road& r, const testsupport::TempDir& dir,
                      const std::function<void(quenbrodal&)>& on_start = {}) {
   road = &r;
   rt::clock_replace(fake_now);
-  char old_dir[4096];
-  GetCurrentDirectoryA(sizeof old_dir, old_dir);
+  const std::string old_dir = testsupport::current_directory();
   EXPECT_TRUE(SetCurrentDirectoryA(dir.dir().c_str()));
   r.started_ms = GetTickCount64();
   UINT_PTR timer = SetTimer(nullptr, 0, 100, watch);
@@ -99,7 +99,7 @@ std::string run_road(Road& r, const testsupport::TempDir& dir,
     if (on_start) on_start(app);
   });
   KillTimer(nullptr, timer);
-  SetCurrentDirectoryA(old_dir);
+  SetCurrentDirectoryA(old_dir.c_str());
   rt::clock_replace(nullptr);
   road = nullptr;
   procsupport::kill_all(r.image);

@@ -33,7 +33,7 @@ class WindowTest : public ::testing::Test {
     gs_app_path = app_path;
     gs_ini = ini;
     DialogDriver driver(std::move(actions), give_up_ms);
-    w = std::make_unique<WatchdogWindow>();
+    w = std::make_unique<WatchdogWindow>(WatchdogPaths{gs_app_path, gs_ini});
     ASSERT_TRUE(w->open());
     pump(w->hwnd());
     load_boxes = driver.seen();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/rt_files.h"
+#include "runtime/rt_scoped.h"
 #include "support/test_support.h"
 
 using testsupport::TempDir;
@@ -100,6 +101,41 @@ TEST(LineFiles, TheTableOfOpenFilesIsBounded) {
   EXPECT_EQ(open.back(), again);
   open.back() = again;
   for (int f : open) rt::file_close(f);
+}
+
+// A scoped file number gives its place in the table back on every way out
+// of its scope, and a moved one is closed once, by its last owner.
+TEST(LineFiles, ScopedFileClosesOnceWhateverTheWayOut) {
+  TempDir dir;
+  write_bytes(dir.file("in.txt"), "x\n");
+  auto fill = [&] {
+    std::vector<rt::ScopedFile> open;
+    for (int k = 0; k < 1000; ++k) {
+      rt::ScopedFile f(rt::file_open(dir.file("in.txt"), rt::FileMode::read_lines));
+      if (!f.is_open()) break;
+      open.push_back(std::move(f));
+    }
+    return open;
+  };
+  std::size_t room = 0;
+  {
+    std::vector<rt::ScopedFile> open = fill();
+    room = open.size();
+    ASSERT_GE(room, 8u);
+    EXPECT_EQ(-1, rt::file_open(dir.file("in.txt"), rt::FileMode::read_lines));
+    // Moved: the first owner holds none, the second still reads.
+    rt::ScopedFile taken = std::move(open.front());
+    EXPECT_FALSE(open.front().is_open());
+    std::string line;
+    EXPECT_TRUE(rt::file_read_line(taken.number(), line));
+    EXPECT_EQ(line, "x");
+    taken.close();
+    EXPECT_FALSE(taken.is_open());
+    rt::ScopedFile reused(rt::file_open(dir.file("in.txt"), rt::FileMode::read_lines));
+    EXPECT_TRUE(reused.is_open());
+  }
+  // Everything left the scope: the whole table is free again.
+  EXPECT_EQ(fill().size(), room);
 }
 
 TEST(LineFiles, ExistsOpenAndDeleteTakeFilesOnly) {

@@ -177,3 +177,37 @@ TEST(TextOps, MaskFillsAtPlacesByteByByte) {
 }
 
 }  // namespace
+
+// Walking a double-byte text: a cut never splits a character, and a trail
+// byte that looks like "\" is not a character of its own.
+namespace {
+bool gbk_lead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+}  // namespace
+
+TEST(TextOps, DoubleByteWalkKeepsCharactersWhole) {
+  // "\x95\x5C" is one character whose trail byte is "\".
+  const std::string trail_slash = "A\x95\x5C";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t limit;
+    rt::LeadByteTest lead;
+    std::size_t cut, last;
+  };
+  const Case cases[] = {
+      {"empty", "", 5, gbk_lead, 0, std::string::npos},
+      {"single bytes", "abc", 2, gbk_lead, 2, 2},
+      {"a cut inside a character stops before it", kGbk, 3, gbk_lead, 2, 2},
+      {"a cut after a character keeps it", kGbk, 4, gbk_lead, 4, 2},
+      {"the trail byte is no character", trail_slash, 2, gbk_lead, 1, 1},
+      {"a lead byte at the end stands alone", "ab\x81", 3, gbk_lead, 3, 2},
+      {"without a test every byte counts", trail_slash, 2, nullptr, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rt::text_cut_length(c.text, c.limit, c.lead), c.cut);
+    EXPECT_EQ(rt::text_last_char(c.text, c.lead), c.last);
+  }
+  EXPECT_EQ(rt::text_char_bytes(trail_slash, 1, gbk_lead), 2u);
+  EXPECT_EQ(rt::text_char_bytes(trail_slash, 1, nullptr), 1u);
+}

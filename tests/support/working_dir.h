@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "runtime/rt_codepage.h"
+#include "runtime/rt_workdir.h"
+
 namespace testsupport {
 
-inline std::string current_directory() {
-  char buf[MAX_PATH * 4] = {};
-  DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
-  return std::string(buf, n);
-}
+// In the ANSI code page, as the tests' paths are.
+inline std::string current_directory() { return rt::ansi_from_wide(rt::working_directory().value_or(std::wstring())); }
 
 // A path without its trailing separators (a drive root keeps its own).
 inline std::string without_separator(std::string s) {

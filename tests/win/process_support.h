@@ -10,30 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "runtime/rt_codepage.h"
+
 namespace procsupport {
 
-inline std::string ansi(const std::wstring& w) {
-  if (w.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
-
-inline std::wstring wide(const std::string& a) {
-  if (a.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, a.data(), static_cast<int>(a.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, a.data(), static_cast<int>(a.size()), &out[0], n);
-  return out;
-}
+inline std::string ansi(const std::wstring& w) { return rt::ansi_from_wide(w); }
+inline std::wstring wide(const std::string& a) { return rt::wide_from_ansi(a); }
 
 // Whether the ANSI code page holds every character of w.
-inline bool ansi_can_hold(const std::wstring& w) {
-  BOOL lost = FALSE;
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, &lost);
-  return !lost;
-}
+inline bool ansi_can_hold(const std::wstring& w) { return rt::bytes_exactly(rt::CodePage::ansi, w).has_value(); }
 
 inline std::wstring module_dir() {
   wchar_t buffer[MAX_PATH];

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/rt_codepage.h"
 #include "runtime/rt_profile.h"
 #include "win/hold_support.h"
 #include "support/test_support.h"
@@ -175,12 +176,7 @@ std::string utf16_bytes(const std::wstring& text) {
   return out;
 }
 
-std::wstring wide_of(const std::string& utf8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &w[0], n);
-  return w;
-}
+std::wstring wide_of(const std::string& utf8) { return rt::wide_from_utf8(utf8); }
 
 }  // namespace
 
@@ -191,12 +187,7 @@ TEST(ProfileWin, UnicodeFilesAgainstTheWindowsFunctions) {
   };
   const Encoding encodings[] = {
       {"UTF-16 LE with its mark, as the system's editor saves \"Unicode\"", utf16_bytes},
-      {"UTF-8 with its mark", [](const std::wstring& t) {
-         int n = WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), nullptr, 0, nullptr, nullptr);
-         std::string out(static_cast<std::size_t>(n), '\0');
-         WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), &out[0], n, nullptr, nullptr);
-         return "\xEF\xBB\xBF" + out;
-       }},
+      {"UTF-8 with its mark", [](const std::wstring& t) { return "\xEF\xBB\xBF" + rt::utf8_from_wide(t); }},
   };
   // A comment the ANSI code page cannot hold, a path it can (é), keys of
   // the system's own.
@@ -304,13 +295,7 @@ TEST(ProfileWin, FolderNameOutsideTheAnsiCodePage) {
   // A Chinese folder: its UTF-8 path works whatever the ANSI code page is.
   const std::wstring folder = wide_of(dir.dir()) + L"\x76D1\x63A7\x7A0B\x5E8F";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-  std::string ini;
-  {
-    std::wstring w = folder + L"\\velstrom.ini";
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    ini.resize(static_cast<std::size_t>(n));
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &ini[0], n, nullptr, nullptr);
-  }
+  const std::string ini = rt::utf8_from_wide(folder + L"\\velstrom.ini");
   EXPECT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0300"));
   EXPECT_EQ(profile_read(ini, "Dog_system", "retime_1", ""), "0300");
   rt::ProfileFile view(ini);

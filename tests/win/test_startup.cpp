@@ -75,11 +75,10 @@ TEST(Startup, AFolderNameTheAnsiCodePageLacksIsKeptInUtf8) {
   const std::wstring name = L"\u770B\u95E8\u72D7 \u8BBE\u7F6E";
   const std::filesystem::path dir = tmp.path() / name;
   std::filesystem::create_directory(dir);
-  wchar_t old[MAX_PATH * 4];
-  GetCurrentDirectoryW(MAX_PATH * 4, old);
+  const std::wstring old = rt::working_directory().value_or(std::wstring());
   ASSERT_TRUE(SetCurrentDirectoryW(dir.c_str()));
   AppPaths p = startup_paths();
-  SetCurrentDirectoryW(old);
+  SetCurrentDirectoryW(old.c_str());
   ASSERT_TRUE(p.ini);
 
   const std::string expected = std::filesystem::path(dir).u8string() + "\\";
@@ -88,9 +87,7 @@ TEST(Startup, AFolderNameTheAnsiCodePageLacksIsKeptInUtf8) {
   // "看门狗 设置" in UTF-8, byte for byte.
   EXPECT_NE(std::string::npos, p.app_path->find("\xE7\x9C\x8B\xE9\x97\xA8\xE7\x8B\x97 \xE8\xAE\xBE\xE7\xBD\xAE\\"));
   // The path names the folder itself: a file made by it lands there.
-  const int n = MultiByteToWideChar(CP_UTF8, 0, p.ini->data(), static_cast<int>(p.ini->size()), nullptr, 0);
-  std::wstring wide_ini(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, p.ini->data(), static_cast<int>(p.ini->size()), &wide_ini[0], n);
+  const std::wstring wide_ini = rt::wide_from_utf8(*p.ini);
   HANDLE h = CreateFileW(wide_ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, h);
   CloseHandle(h);
