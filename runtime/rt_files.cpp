@@ -1,5 +1,7 @@
 #include "runtime/rt_files.h"
 
+#include "runtime/rt_text.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -54,24 +56,7 @@ int open_into_table(FileMode mode, Opener opener) {
 // the C library's locale, which may know only ASCII.
 std::filesystem::path native(const std::wstring& wide) {
   std::string out;
-  for (wchar_t wc : wide) {
-    unsigned long c = static_cast<unsigned long>(wc);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (wchar_t wc : wide) utf8_append(out, static_cast<std::uint32_t>(wc));
   return std::filesystem::path(out);
 }
 #endif

@@ -1,5 +1,7 @@
 #include "runtime/rt_profile.h"
 
+#include "runtime/rt_text.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -243,23 +245,6 @@ struct Image {
   std::size_t skip() const { return enc == Enc::utf16 ? 0 : bom_length(text); }
 };
 
-void put_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string utf8_from_units(const std::u16string& units) {
   std::string out;
@@ -270,7 +255,7 @@ std::string utf8_from_units(const std::u16string& units) {
       u = 0x10000 + ((u - 0xD800) << 10) + (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
       ++i;
     }
-    put_utf8(out, u);
+    utf8_append(out, u);
   }
   return out;
 }
@@ -323,7 +308,7 @@ std::string utf8_from_ansi(std::string_view ansi) {
   return utf8_from_units(std::u16string(w.begin(), w.end()));
 #else
   std::string out;
-  for (char c : ansi) put_utf8(out, static_cast<unsigned char>(c));
+  for (char c : ansi) utf8_append(out, static_cast<unsigned char>(c));
   return out;
 #endif
 }

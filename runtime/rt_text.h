@@ -34,6 +34,9 @@ std::string text_format(std::int32_t n);
 // passes the code page's lead-byte test (rt::ansi_lead_byte on Windows);
 // without one every byte is a character of its own.
 using LeadByteTest = bool (*)(unsigned char);
+
+// Appends the UTF-8 bytes of one code point (up to U+10FFFF) to out.
+void utf8_append(std::string& out, std::uint32_t code_point);
 // The length in bytes (1 or 2) of the character that starts at byte i; a
 // lead byte at the very end stands alone.
 std::size_t text_char_bytes(const std::string& s, std::size_t i, LeadByteTest lead);
