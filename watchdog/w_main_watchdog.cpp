@@ -126,16 +126,13 @@ void WatchdogWindow::show_last_self_restart(const std::string& text) {
 std::string WatchdogWindow::handed_self_restart_minute() { return handover_.self_restart_minute; }
 
 bool WatchdogWindow::still_runs_as_started(int n, const std::string& path) {
-  const WatchdogHandover::Row& row = handover_.rows[static_cast<std::size_t>(n)];
-  return row.path == path && row.process.running();
+  return handover_.rows[static_cast<std::size_t>(n)].runs(path);
 }
 
 bool WatchdogWindow::start_program(int n, const std::string& path) {
-  WatchdogHandover::Row& row = handover_.rows[static_cast<std::size_t>(n)];
   rt::StartedProcess started;
   if (!rt::program_run(path, rt::WindowState::no_activate, started)) return false;
-  row.path = path;
-  row.process = std::move(started);
+  handover_.rows[static_cast<std::size_t>(n)].keep(path, std::move(started));
   return true;
 }
 
@@ -145,11 +142,10 @@ bool WatchdogWindow::restart_process(int n, const std::string& path) {
   // name (a batch file runs as the interpreter): end the one started for
   // this row, with what it started. A program that runs under its own name
   // is left to the kill by name, as always.
-  if (row.path == path && row.process.running() && !runs_under_own_name(row.process, path)) row.process.end_all();
+  if (row.runs(path) && !runs_under_own_name(row.process, path)) row.process.end_all();
   rt::StartedProcess started;
   if (wf_restart_process(path, &started) != "" || !started) return false;
-  row.path = path;
-  row.process = std::move(started);
+  row.keep(path, std::move(started));
   return true;
 }
 

@@ -24,6 +24,12 @@ struct WatchdogHandover {
   struct Row {
     std::string path;  // the row's path the process was started from
     rt::StartedProcess process;
+    // Whether the process started from this path still runs.
+    bool runs(const std::string& from) const { return path == from && process.running(); }
+    void keep(const std::string& from, rt::StartedProcess started) {
+      path = from;
+      process = std::move(started);
+    }
   };
   std::array<Row, names::kPrograms + 1> rows;  // 1 to kPrograms, as the state's tables; [0] unused
 };

@@ -53,18 +53,30 @@ inline std::wstring unique_stem(const wchar_t* prefix = L"Pq") {
   return s;
 }
 
-inline std::vector<DWORD> pids_of(const std::wstring& image) {
-  std::vector<DWORD> pids;
+struct ProcessEntry {
+  DWORD pid = 0, parent = 0;
+  std::wstring image;
+};
+
+// Every process the system lists, with its parent and image name.
+inline std::vector<ProcessEntry> processes() {
+  std::vector<ProcessEntry> all;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return pids;
+  if (snapshot == INVALID_HANDLE_VALUE) return all;
   PROCESSENTRY32W entry;
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    if (CompareStringOrdinal(entry.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL) {
-      pids.push_back(entry.th32ProcessID);
-    }
+    all.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
   }
   CloseHandle(snapshot);
+  return all;
+}
+
+inline std::vector<DWORD> pids_of(const std::wstring& image) {
+  std::vector<DWORD> pids;
+  for (const ProcessEntry& e : processes()) {
+    if (CompareStringOrdinal(e.image.c_str(), -1, image.c_str(), -1, TRUE) == CSTR_EQUAL) pids.push_back(e.pid);
+  }
   return pids;
 }
 

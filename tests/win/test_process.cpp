@@ -261,24 +261,6 @@ TEST(ProcessBatch, RunsTheBatchFileItselfWhateverItsPathHolds) {
 
 namespace {
 
-struct ProcessEntry {
-  DWORD pid = 0, parent = 0;
-  std::wstring image;
-};
-
-std::vector<ProcessEntry> processes() {
-  std::vector<ProcessEntry> all;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return all;
-  PROCESSENTRY32W entry;
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    all.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
-  }
-  CloseHandle(snapshot);
-  return all;
-}
-
 // The processes that the given processes started.
 std::vector<ProcessEntry> children_of(const std::vector<DWORD>& parents) {
   std::vector<ProcessEntry> found;
