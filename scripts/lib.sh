@@ -51,14 +51,21 @@ wine_env() {
 
 # Starts a persistent wineserver on the prefix and makes the prefix ready:
 # no window manager waits, CJK glyphs for captions and boxes, the project's
-# stand-in commands in system32.
+# stand-in commands in system32. A new prefix and a reused one end in the
+# same state: Wine's services and one desktop process up, their output going
+# nowhere, and the desktop held for as long as the server runs.
 wine_up() {
   wine_env
   mkdir -p "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1 || true
+  # One boot either way. On a new prefix Wine's loader makes and boots it for
+  # the first command it runs, so "wineboot -i" on top of that booted it a
+  # second time: two service managers. Booting now, with the output going
+  # nowhere, also keeps the services from being started later by a test,
+  # which they would then hold up by inheriting its output pipe.
+  wine wineboot </dev/null >/dev/null 2>&1 || true
   if [ ! -f "$WINEPREFIX/.ostr-ready" ]; then
     say "preparing Wine prefix $WINEPREFIX"
-    wine wineboot -i </dev/null >/dev/null 2>&1 || true
     local reg="$BUILD/ostr-prefix.reg"
     cat >"$reg" <<'REG'
 Windows Registry Editor Version 5.00
@@ -79,14 +86,30 @@ Windows Registry Editor Version 5.00
 REG
     wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.ostr-ready"
-  else
-    # Bring Wine's background services up now, with their output going
-    # nowhere: otherwise the first program run later (a test listing read
-    # through a pipe) starts them, they inherit its pipe, and the reader
-    # waits for them until it times out.
-    wine wineboot </dev/null >/dev/null 2>&1 || true
   fi
   install_standins
+  desktop_hold_up
+}
+
+DESKTOP_HOLD_PID=""
+# Keeps Wine's desktop in use until the server ends (tests/support/
+# desktop_hold.cpp says why), once the program is built; waits until the
+# desktop is up.
+desktop_hold_up() {
+  local exe="$WIN_BUILD/tests/desktop_hold.exe"
+  [ -f "$exe" ] || return 0
+  local ready="$WINEPREFIX/.ostr-desktop-held"
+  rm -f "$ready"
+  wine "$exe" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+  DESKTOP_HOLD_PID=$!
+  local _
+  for _ in $(seq 1 300); do
+    [ -f "$ready" ] && return 0
+    kill -0 "$DESKTOP_HOLD_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  say "the desktop could not be held: window tests may each wait for a desktop of their own"
+  return 0
 }
 
 # Puts the project's stand-in commands into the prefix, when they are built.
@@ -102,6 +125,10 @@ install_standins() {
 wine_down() {
   wine_env
   wineserver -k </dev/null >/dev/null 2>&1 || true
+  if [ -n "$DESKTOP_HOLD_PID" ]; then
+    wait "$DESKTOP_HOLD_PID" 2>/dev/null || true
+    DESKTOP_HOLD_PID=""
+  fi
 }
 
 # --- Xvfb -----------------------------------------------------------------
