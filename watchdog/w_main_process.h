@@ -22,10 +22,14 @@ std::string wf_find_process(const std::string& ls_filename, const std::optional<
 // Kills every process of the program's image name, waits until the kill
 // command has finished (ending it when it has not within the pause), and
 // starts the program by its full path. "-1" when the file does not exist
-// (nothing is killed or started), else "". With `kept`, the program is
-// started into it, with what it starts (see rt::program_run); `kept` is
-// empty afterwards when nothing was started.
-std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept = nullptr);
+// (nothing is ended, killed or started), else "". With `kept`, the program
+// is started into it, with what it starts (see rt::program_run); `kept` is
+// empty afterwards when nothing was started. With `own`, the process the
+// watchdog started for the row when it runs under another name than its
+// file's (a batch file): it is ended with what it started once the file is
+// known to be there, before the kill.
+std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept = nullptr,
+                               rt::StartedProcess* own = nullptr);
 
 // The query with another pause in place of the wait for the command
 // interpreter, for measuring what the wait gains; pause returns whether
