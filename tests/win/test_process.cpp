@@ -2,6 +2,7 @@
 // command interpreter and task list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -297,4 +298,83 @@ TEST(ProcessQuery, AFolderThatTakesNoFilesSendsTheQueryToTheTemporaryFolder) {
   EXPECT_FALSE(fs::exists(gone));
   SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!honoured) std::printf("note: this system lets files into a folder with the read-only attribute\n");
+}
+
+namespace {
+
+// Names in the ANSI code page 1252 whose look-alikes in a console code page
+// are a quotation mark or an operator of the command interpreter.
+struct LookAlike {
+  const char* what;
+  std::wstring name;  // without ".exe"
+};
+
+const LookAlike look_alikes[] = {
+    {"curly quotes around a command", L"x\u201D & md Hx & \u201C"},
+    {"curly quotes and an apostrophe", L"Bob\u2019s \u201CPump\u201D"},
+    {"guillemets", L"\u00ABPump\u00BB"},
+    {"a broken bar", L"a\u00A6b"},
+    {"a broken bar around a command", L"x \u00A6 md Hx \u00A6 y"},
+};
+
+}  // namespace
+
+TEST(CodePage, ExactRecodingMakesNoQuoteOrOperatorAndComesBackUnchanged) {
+  // Each name in 1252 and, where the console code page holds it, its bytes
+  // there; nothing where it does not.
+  struct Case {
+    const char* cp1252;
+    std::optional<std::string> cp850, cp437;
+  } cases[] = {
+      {"x\x94 & md Hx & \x93", std::nullopt, std::nullopt},
+      {"Bob\x92s \x93Pump\x94", std::nullopt, std::nullopt},
+      {"\xABPump\xBB", std::string("\xAEPump\xAF"), std::string("\xAEPump\xAF")},
+      {"a\xA6" "b", std::string("a\xDD" "b"), std::nullopt},
+      {"\xFC" "ber \xE9t\xE9", std::string("\x81" "ber \x82t\x82"), std::string("\x81" "ber \x82t\x82")},
+      {"plain & (1) %x%", std::string("plain & (1) %x%"), std::string("plain & (1) %x%")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cp1252);
+    EXPECT_EQ(c.cp850, rt::recode_exactly(c.cp1252, 1252, 850));
+    EXPECT_EQ(c.cp437, rt::recode_exactly(c.cp1252, 1252, 437));
+    for (const auto& [cp, bytes] : {std::pair<unsigned, std::optional<std::string>>{850, c.cp850}, {437, c.cp437}}) {
+      if (bytes) EXPECT_EQ(std::optional<std::string>(c.cp1252), rt::recode_exactly(*bytes, cp, 1252)) << cp;
+    }
+  }
+  // What the exact form keeps away: the system's look-alikes.
+  const std::wstring quotes = L"\u201C\u201D";
+  char best[8] = {};
+  const int n = WideCharToMultiByte(850, 0, quotes.c_str(), 2, best, sizeof best, nullptr, nullptr);
+  EXPECT_EQ("\"\"", std::string(best, static_cast<std::size_t>(n))) << "no look-alike quotes here: the case is moot";
+}
+
+TEST(ProcessQuery, ANameTheConsoleCannotHoldExactlyRunsNoCommand) {
+  // Set when the test is run under a console code page of its choosing.
+  wchar_t wanted[16] = L"";
+  if (GetEnvironmentVariableW(L"OSTR_EXPECT_OEMCP", wanted, 16) > 0) ASSERT_EQ(std::to_wstring(GetOEMCP()), wanted);
+  std::printf("code pages: ANSI %u, console %u\n", GetACP(), GetOEMCP());
+  for (const LookAlike& c : look_alikes) {
+    const std::wstring image = c.name + L".exe";
+    if (!ansi_can_hold(image)) continue;
+    SCOPED_TRACE(c.what);
+    const bool held = rt::bytes_exactly(rt::CodePage::oem, image).has_value();
+    Scene scene;
+    // Where a command of the name would run: the interpreter's working
+    // folder is the watchdog's, here the test's.
+    testsupport::InDirectory in(a(scene.root()));
+    ASSERT_TRUE(in.ok());
+    const fs::path program = scene.program(image);
+    EXPECT_EQ(held ? "" : "-1", wf_find_process(a(program), scene.app_path()));
+    ASSERT_NE(0u, start_program(program.wstring()));
+    EXPECT_EQ(held ? ansi(image) : "-1", wf_find_process(a(program), scene.app_path()));
+    // Only the query's own files were made, in their folder, and removed.
+    EXPECT_TRUE(scene.leftovers().empty());
+    EXPECT_FALSE(fs::exists(scene.root() / L"Hx")) << "a command in the name ran";
+    EXPECT_FALSE(fs::exists(scene.root() / L"watch" / L"Hx")) << "a command in the name ran";
+    std::vector<std::wstring> root;
+    for (const auto& e : fs::directory_iterator(scene.root())) root.push_back(e.path().filename().wstring());
+    std::sort(root.begin(), root.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"apps", L"watch"}), root);
+    kill_all(image);
+  }
 }
