@@ -354,7 +354,8 @@ TEST(ProcessQuery, ANameTheConsoleCannotHoldExactlyRunsNoCommand) {
   if (GetEnvironmentVariableW(L"OSTR_EXPECT_OEMCP", wanted, 16) > 0) ASSERT_EQ(std::to_wstring(GetOEMCP()), wanted);
   std::printf("code pages: ANSI %u, console %u\n", GetACP(), GetOEMCP());
   for (const LookAlike& c : look_alikes) {
-    const std::wstring image = c.name + L".exe";
+    // Its own letters too: the test runs under two code pages at once.
+    const std::wstring image = c.name + unique_stem(L" ") + L".exe";
     if (!ansi_can_hold(image)) continue;
     SCOPED_TRACE(c.what);
     const bool held = rt::bytes_exactly(rt::CodePage::oem, image).has_value();
