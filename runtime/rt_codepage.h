@@ -18,12 +18,21 @@ std::wstring wide_from(CodePage from, const std::string& bytes);
 // default character (the system may pick a look-alike first).
 std::string bytes_from(CodePage to, const std::wstring& wide);
 // Wide to bytes in a code page, or nothing when the code page lacks one of
-// its characters (no default character, no look-alike).
+// its characters (no default character, no look-alike): the bytes read back
+// as the same characters.
 std::optional<std::string> bytes_exactly(CodePage to, const std::wstring& wide);
 // Bytes in one code page to another. Text that cannot be read in `from`
 // comes back as it is, and so does any text when both name the same code
 // page.
 std::string recode(const std::string& bytes, CodePage from, CodePage to);
+// Bytes in one code page to another character for character, or nothing
+// when `to` lacks one of the characters or `from` cannot read the bytes: no
+// look-alike ever takes a character's place, so no conversion can make a
+// quotation mark or an operator out of a letter. The code pages by number
+// (1252, 850, ...), or 0 for the ANSI and 1 for the OEM one, as the system
+// numbers them.
+std::optional<std::string> recode_exactly(const std::string& bytes, unsigned from, unsigned to);
+std::optional<std::string> recode_exactly(const std::string& bytes, CodePage from, CodePage to);
 
 // The ANSI code page's lead-byte test, for walking its byte strings
 // character by character (rt_text.h).

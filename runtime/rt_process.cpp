@@ -22,12 +22,52 @@ struct LastStarted {
 
 thread_local LastStarted last_started;
 
-// Starts a process; with `kept` it runs in a job of its own from its first
-// instruction (started suspended, put into the job, then resumed), so that
-// nothing it starts escapes the job. Without `kept` it becomes the thread's
-// last started process.
+// Which started processes get a job of their own.
+enum class Job {
+  always,            // a command and everything it runs, to be ended together
+  under_other_name,  // a program only when it runs under another image name
+                     // than its file's (a batch file runs as the interpreter)
+};
+
+// The file name at the end of a path.
+std::wstring file_part(const std::wstring& path) {
+  std::size_t cut = path.find_last_of(L"\\/");
+  return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+std::wstring image_path(HANDLE process) {
+  std::vector<wchar_t> buffer(32768);
+  DWORD n = static_cast<DWORD>(buffer.size());
+  if (!QueryFullProcessImageNameW(process, 0, buffer.data(), &n) || n == 0) return std::wstring();
+  return std::wstring(buffer.data(), n);
+}
+
+bool runs_under_name_of(HANDLE process, const wchar_t* application) {
+  if (!application) return false;
+  const std::wstring running = file_part(image_path(process)), file = file_part(application);
+  return !running.empty() && CompareStringOrdinal(running.c_str(), -1, file.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// A job for the process, from which a process it starts may break away when
+// it asks to (CREATE_BREAKAWAY_FROM_JOB), as it may from the shell's; null
+// where the system makes or nests none.
+HANDLE job_for(HANDLE process) {
+  UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  // Ignored when refused: the job still holds what the process starts.
+  (void)SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  if (!AssignProcessToJobObject(job.get(), process)) return nullptr;
+  return job.release();
+}
+
+// Starts a process; with `kept` it is started suspended and, where `job`
+// asks for one, put into a job of its own before its first instruction, so
+// that nothing it starts escapes the job; then resumed. Without `kept` it
+// becomes the thread's last started process.
 bool start(const wchar_t* application, std::wstring command_line, WindowState state,
-           const wchar_t* directory = nullptr, StartedProcess* kept = nullptr) {
+           const wchar_t* directory = nullptr, StartedProcess* kept = nullptr, Job job = Job::always) {
   if (kept)
     kept->reset();
   else
@@ -55,15 +95,21 @@ bool start(const wchar_t* application, std::wstring command_line, WindowState st
   }
   const UniqueHandle thread(pi.hThread);
   if (kept) {
-    UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
-    if (job && !AssignProcessToJobObject(job.get(), pi.hProcess)) job.reset();
+    // A program that runs under its own name is found and ended by that
+    // name, and a job would only stand in its way: its children could not
+    // break away, and where jobs do not nest (Windows 7) it could not put
+    // them into jobs of its own.
+    const bool needs_job = job == Job::always || !runs_under_name_of(pi.hProcess, application);
+    HANDLE own_job = needs_job ? job_for(pi.hProcess) : nullptr;
     ResumeThread(thread.get());
-    kept->adopt(pi.hProcess, job.release());
+    kept->adopt(pi.hProcess, own_job);
     return true;
   }
   last_started.keep(pi.hProcess);
   return true;
 }
+
+}  // namespace
 
 std::wstring system_program(const wchar_t* file) {
   wchar_t dir[MAX_PATH];
@@ -73,8 +119,6 @@ std::wstring system_program(const wchar_t* file) {
   if (path.back() != L'\\') path += L'\\';
   return path + file;
 }
-
-}  // namespace
 
 bool command_run(const std::string& command_line, WindowState state) {
   if (command_line.empty()) {
@@ -95,7 +139,7 @@ bool run_program(const std::string& full_path, WindowState state, StartedProcess
     return false;
   }
   std::wstring path = wide_from_ansi(full_path);
-  return start(path.c_str(), L"\"" + path + L"\"", state, nullptr, kept);
+  return start(path.c_str(), L"\"" + path + L"\"", state, nullptr, kept, Job::under_other_name);
 }
 
 }  // namespace
@@ -151,12 +195,9 @@ bool StartedProcess::running() const {
 
 std::string StartedProcess::image_name() const {
   if (!process_) return std::string();
-  std::vector<wchar_t> buffer(32768);
-  DWORD n = static_cast<DWORD>(buffer.size());
-  if (!QueryFullProcessImageNameW(static_cast<HANDLE>(process_), 0, buffer.data(), &n) || n == 0) return std::string();
-  std::wstring path(buffer.data(), n);
-  std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-  return ansi_from_wide(name);
+  const std::wstring path = image_path(static_cast<HANDLE>(process_));
+  if (path.empty()) return std::string();
+  return ansi_from_wide(file_part(path));
 }
 
 bool StartedProcess::wait(unsigned long milliseconds) const {

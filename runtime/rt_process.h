@@ -5,12 +5,16 @@
 
 namespace rt {
 
-// A process the watchdog started, kept together with every process it starts
-// in turn (a Windows job object), so that all of them can be ended at once:
-// a command interpreter and the commands it runs, or a batch file run as a
-// program and what it launched. Letting go of it (destruction, reset) ends
-// nothing. Where no job can be made (an older system, a process already in a
-// job that refuses nesting) only the process itself is kept and ended.
+// A process the watchdog started, kept where it needs it together with
+// every process it starts in turn (a Windows job object), so that all of
+// them can be ended at once: a command interpreter and the commands it runs,
+// or a batch file run as a program and what it launched. A program that
+// runs under its own file's name gets no job: it is ended by that name, and
+// runs as the shell would start it. A job lets a process that asks to
+// (CREATE_BREAKAWAY_FROM_JOB) start its children outside it. Letting go of
+// it (destruction, reset) ends nothing. Where no job can be made (an older
+// system, a process already in a job that refuses nesting) only the process
+// itself is kept and ended.
 class StartedProcess {
  public:
   StartedProcess() = default;
@@ -65,10 +69,17 @@ bool command_run(const std::string& command_line, WindowState state, StartedProc
 // "C:\Program Files\..." would first try C:\Program.exe). Returns at once;
 // whether it started; becomes this thread's last started process.
 bool program_run(const std::string& full_path, WindowState state = WindowState::normal);
-// The same, keeping the started program and whatever it starts in `kept`
-// (which first lets go of what it held, without ending it). Unlike the
-// form above, the process does not become the thread's last started one.
+// The same, keeping the started program in `kept` (which first lets go of
+// what it held, without ending it); whatever the program starts is kept
+// with it only when it runs under another image name than its file's, as a
+// batch file runs under the interpreter's. Unlike the form above, the
+// process does not become the thread's last started one.
 bool program_run(const std::string& full_path, WindowState state, StartedProcess& kept);
+
+// The full path of a program file in the system directory, so that nothing
+// in a working folder or on the path is run in its place; "" when the
+// directory cannot be read.
+std::wstring system_program(const wchar_t* file);
 
 // Runs a batch file through the system's command interpreter without
 // letting the interpreter read anything in its path (blanks, "&", "|",

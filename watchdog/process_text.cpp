@@ -6,13 +6,6 @@ namespace process_text {
 
 namespace {
 
-// The bytes of the first n characters of s.
-std::size_t prefix_bytes(const std::string& s, int n, LeadByteTest lead) {
-  std::size_t i = 0;
-  for (int k = 0; k < n && i < s.size(); ++k) i += rt::text_char_bytes(s, i, lead);
-  return i;
-}
-
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -83,15 +76,12 @@ bool fits_command_line(const std::string& text) {
   return true;
 }
 
-std::string batch_line(const std::string& image, const std::string& list_path, LeadByteTest lead) {
-  // The filter must be something the task list's line contains: for a long
-  // name that is the part the column keeps.
-  std::string filter = image.substr(0, prefix_bytes(image, kTaskListNameColumn, lead));
+std::string batch_line(const std::string& task_list, const std::string& list_path) {
   bool quote = false;
   for (char c : list_path) quote = quote || special_to_interpreter(c);
   std::string target = double_percent(list_path);
   if (quote) target = "\"" + target + "\"";
-  return "tasklist /nh|find /i \"" + double_percent(filter) + "\" >" + target;
+  return "\"" + double_percent(task_list) + "\" /nh >" + target;
 }
 
 std::string kill_line(const std::string& image) {
@@ -136,6 +126,10 @@ bool lines_name_image(const std::vector<std::string>& lines, const std::string& 
     if (line_names_image(line, image, lead)) return true;
   }
   return false;
+}
+
+bool listing_is_whole(const std::vector<std::string>& lines, LeadByteTest lead) {
+  return lines_name_image(lines, kTaskListImage, lead);
 }
 
 }  // namespace process_text

@@ -41,13 +41,25 @@ std::string list_file_path(const std::string& app_path, const std::string& base)
 bool fits_command_line(const std::string& text);
 
 // The batch file's one line, as in
-//   tasklist /nh|find /i "Pump.exe" >D:\Watch\Pump_list.txt
-// The filter is the image name as the task list can show it (a long name
-// cut to the column). An output path with blanks or with characters the
-// command interpreter treats specially is quoted, and every "%" is doubled,
-// so that no file name changes what the line does.
-std::string batch_line(const std::string& image, const std::string& list_path,
-                       LeadByteTest lead = nullptr);
+//   "C:\Windows\system32\tasklist.exe" /nh >D:\Watch\Pump_list.txt
+// The task list is named by its full path (task_list), so that no other
+// program of that name, in the interpreter's working folder or on the
+// path, answers in its place. Its whole listing goes to the output file:
+// only a listing from which nothing was filtered out can show that it is
+// whole (see listing_is_whole). An output path with blanks or with
+// characters the command interpreter treats specially is quoted, and
+// every "%" is doubled, so that no file name changes what the line does.
+std::string batch_line(const std::string& task_list, const std::string& list_path);
+
+// The image name under which the task list runs, and so shows itself in
+// every listing it makes.
+constexpr const char* kTaskListImage = "tasklist.exe";
+
+// Whether the lines are a whole listing of the running processes: they name
+// the task list that made them. Empty output, or only an error from a task
+// list or interpreter that failed, is no listing, and says nothing about
+// whether a program runs.
+bool listing_is_whole(const std::vector<std::string>& lines, LeadByteTest lead = nullptr);
 
 // The kill line, "taskkill /f /im  Pump.exe"; a name with blanks is quoted.
 std::string kill_line(const std::string& image);

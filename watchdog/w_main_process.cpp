@@ -16,14 +16,28 @@ namespace {
 // rounded). It ends as soon as the command has finished.
 constexpr long kPause = 1;
 
-// The command interpreter reads a batch file, and the task list writes its
-// lines, in the console's code page, which is the OEM one; the watchdog's
-// texts are in the ANSI one. Where both are the same nothing changes.
-std::string ansi_to_console(const std::string& text) {
-  return rt::recode(text, rt::CodePage::ansi, rt::CodePage::oem);
-}
+// The task list writes its lines in the console's code page, which is the
+// OEM one; the watchdog's texts are in the ANSI one. Reading them with
+// look-alikes is harmless: nothing read is ever run.
 std::string console_to_ansi(const std::string& text) {
   return rt::recode(text, rt::CodePage::oem, rt::CodePage::ansi);
+}
+
+// A text the command interpreter is to read, or the task list to show, in
+// the console's code page, character for character; nothing when that code
+// page lacks one of its characters. A look-alike would not do: a curly
+// quote turned into '"' or a broken bar into '|' changes what the batch line
+// does, and a name the task list shows with a look-alike is never found.
+std::optional<std::string> ansi_to_console(const std::string& text) {
+  return rt::recode_exactly(text, rt::CodePage::ansi, rt::CodePage::oem);
+}
+
+// The system's own task list by its full path, in the ANSI code page;
+// nothing when that path cannot be written in it.
+std::optional<std::string> system_task_list() {
+  const std::wstring path = rt::system_program(L"tasklist.exe");
+  if (path.empty()) return std::nullopt;
+  return rt::bytes_exactly(rt::CodePage::ansi, path);
 }
 
 std::wstring temp_folder() {
@@ -58,6 +72,11 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   if (!gs_app_path || gs_app_path->empty() || !process_text::fits_command_line(*gs_app_path)) return "-1";
 
   const std::string ls_bat = process_text::base_name(ls_process_name, rt::ansi_lead_byte);
+  // A name the console's code page cannot hold exactly goes into no command
+  // line, and the task list could not show it as it is.
+  const std::optional<std::string> task_list = system_task_list();
+  if (!ansi_to_console(ls_process_name) || !task_list || !process_text::fits_command_line(*task_list)) return "-1";
+
   // The watchdog's folder (held in UTF-8, so any folder name works); when it
   // takes no files (read-only, gone), the user's temporary folder.
   QueryFiles files;
@@ -69,15 +88,16 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
     if (batch.is_open()) break;
   }
   if (!batch.is_open()) return "-1";
+  auto give_up = [&] {
+    batch.close();
+    rt::file_delete(files.batch);
+    return std::string("-1");
+  };
 
   // An output file left by a query that ended early must not pass for this
   // query's answer; one that cannot go (read-only, in use) would.
   rt::file_delete(files.list);
-  if (rt::file_exists(files.list)) {
-    batch.close();
-    rt::file_delete(files.batch);
-    return "-1";
-  }
+  if (rt::file_exists(files.list)) return give_up();
 
   // The interpreter reads the batch line in the console's code page. A
   // folder that the ANSI and console code pages both hold is named in full;
@@ -86,8 +106,9 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   const std::optional<std::string> folder_ansi = rt::bytes_exactly(rt::CodePage::ansi, files.folder);
   const bool by_full_path = folder_ansi && rt::bytes_exactly(rt::CodePage::oem, files.folder);
   const std::string ls_tmp = process_text::list_file_path(by_full_path ? *folder_ansi : std::string(), ls_bat);
-  const std::string line = process_text::batch_line(ls_process_name, ls_tmp, rt::ansi_lead_byte);
-  bool written = rt::file_write_line(batch.number(), ansi_to_console(line));
+  const std::optional<std::string> line = ansi_to_console(process_text::batch_line(*task_list, ls_tmp));
+  if (!line) return give_up();
+  bool written = rt::file_write_line(batch.number(), *line);
   // Closed before the interpreter reads it.
   batch.close();
 
@@ -115,8 +136,10 @@ std::string find_process(const std::string& ls_filename, const std::optional<std
   rt::file_delete(files.list);
 
   // A query that got no answer says nothing about the program: taking it
-  // for "not running" would start a second copy of a running program.
-  if (!read) return "-1";
+  // for "not running" would start a second copy of a running program. So
+  // does a listing that cannot show it is whole (empty, or only an error:
+  // a task list that failed at once).
+  if (!read || !process_text::listing_is_whole(lines, rt::ansi_lead_byte)) return "-1";
   return process_text::lines_name_image(lines, ls_process_name, rt::ansi_lead_byte) ? ls_process_name : "";
 }
 
@@ -132,9 +155,12 @@ std::string wf_find_process(const std::string& ls_filename, const std::optional<
                       [](rt::StartedProcess& interpreter) { return rt::thread_pause(kPause, interpreter); });
 }
 
-std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept) {
+std::string wf_restart_process(const std::string& ls_filename, rt::StartedProcess* kept, rt::StartedProcess* own) {
   if (kept) kept->reset();
+  // A file that is not there at this minute (a drive that is away, a file
+  // being replaced) ends nothing: what runs goes on running.
   if (!process_text::fits_command_line(ls_filename) || !rt::file_exists(ls_filename)) return "-1";
+  if (own) own->end_all();
   const std::string ls_process_name = process_text::image_name(ls_filename, rt::ansi_lead_byte);
   // A kill that has not finished within the pause is ended: left running,
   // it would kill the copy started next.

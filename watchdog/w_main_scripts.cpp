@@ -166,9 +166,12 @@ void interval_modified(WMainState& s, ScriptHost& h) {
 
 void path_modified(int n, WMainState& s, ScriptHost& h) {
   const names::ProgramRow& row = names::program_row(n);
-  std::string text = h.text(row.path);
-  bool saved = h.profile_save("Moni_list", row.section, rt::text_trim(text));
-  s.is_process[n] = text;
+  // The row works with the path as it is stored, from now on and after any
+  // restart: a copy with blanks around it would not be the path a running
+  // batch file was started from once the stored copy is loaded again.
+  const std::string path = rt::text_trim(h.text(row.path));
+  bool saved = h.profile_save("Moni_list", row.section, path);
+  s.is_process[n] = path;
   if (!saved) h.file_error_box(reason_not_written);
 }
 

@@ -27,7 +27,7 @@ struct WMainState {
 
   rt::Array1<std::string, kTableSlots> is_dog_restar;                          // own restart times
   std::string is_dog_lasthhmm;                                                 // same-minute guard of the self-restart
-  rt::Array1<std::string, kTableRows> is_process;                              // program paths as typed
+  rt::Array1<std::string, kTableRows> is_process;                              // program paths, trimmed as stored
   rt::Array1<std::string, kTableRows> is_process_lasthhmm;                     // same-minute guard per program
   rt::Array1<rt::Array1<std::string, kTableSlots>, kTableRows> is_process_restar;  // [program][slot]
   std::int16_t i = 0;

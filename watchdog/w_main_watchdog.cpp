@@ -142,9 +142,9 @@ bool WatchdogWindow::restart_process(int n, const std::string& path) {
   // name (a batch file runs as the interpreter): end the one started for
   // this row, with what it started. A program that runs under its own name
   // is left to the kill by name, as always.
-  if (row.runs(path) && !runs_under_own_name(row.process, path)) row.process.end_all();
+  rt::StartedProcess* own = row.runs(path) && !runs_under_own_name(row.process, path) ? &row.process : nullptr;
   rt::StartedProcess started;
-  if (wf_restart_process(path, &started) != "" || !started) return false;
+  if (wf_restart_process(path, &started, own) != "" || !started) return false;
   row.keep(path, std::move(started));
   return true;
 }

@@ -113,7 +113,8 @@ int measure(const fs::path& root) {
     std::string base = process_text::base_name(image, rt::ansi_lead_byte);
     std::string bat = process_text::batch_file_path(app_path, base);
     int f = rt::file_open(bat, rt::FileMode::write_replace);
-    rt::file_write_line(f, process_text::batch_line(image, process_text::list_file_path(app_path, base), rt::ansi_lead_byte));
+    rt::file_write_line(f, process_text::batch_line(ansi(rt::system_program(L"tasklist.exe")),
+                                                    process_text::list_file_path(app_path, base)));
     rt::file_close(f);
     batches.push_back(wide(bat));
   }

@@ -180,7 +180,7 @@ TEST_F(Fields, TypedEntriesAreCheckedAndSaved) {
     EXPECT_EQ(text(k.field), k.shown);
   }
   EXPECT_EQ(w->state.ii_dog_cha, 30);
-  EXPECT_EQ(w->state.is_process[3], "  C:\\Program Files\\p.exe ");
+  EXPECT_EQ(w->state.is_process[3], "C:\\Program Files\\p.exe") << "the row works with the stored path";
   EXPECT_EQ(w->state.is_process_restar[5][3], "0830");
   EXPECT_EQ(w->state.is_process_restar[3][1], "    ");
   EXPECT_EQ(w->state.is_dog_restar[1], "0300");

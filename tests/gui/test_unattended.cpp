@@ -45,6 +45,7 @@ struct Road {
   std::vector<DWORD> pids_seen;
   int most_copies = 0;
   std::vector<std::string> startup_minutes;
+  std::function<void(const std::string& minute)> each_look;  // at every look of the watch
 };
 
 Road* road = nullptr;
@@ -73,6 +74,7 @@ void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
     road->last_lasttime = lasttime;
     road->log.push_back(fake_minute() + " lasttime " + lasttime);
   }
+  if (road->each_look) road->each_look(fake_minute());
   bool late = GetTickCount64() - road->started_ms > 90000;
   if (fake_minute() >= road->close_at || late) {
     road->gave_up = late;
@@ -251,6 +253,102 @@ TEST(Unattended, ABatchFileRowRunsOnceAndItsRestartEndsWhatItStarted) {
   EXPECT_EQ(r.pids_seen.size(), 2u) << seen;
   EXPECT_EQ(rt::profile_read(r.ini, "file_1", "lasttime", ""), "2024-03-05 03:10") << seen;
   EXPECT_EQ(rt::profile_read(r.ini, "file_2", "lasttime", "<none>"), "<none>") << "a missing file is never started";
+}
+
+namespace fs = std::filesystem;
+
+// A batch file of the fixture program: its path; the program's image name
+// is the road's.
+fs::path batch_row(Road& r, const testsupport::TempDir& dir, const wchar_t* stem) {
+  r.image = procsupport::unique_stem(stem) + L".exe";
+  const fs::path program = dir.path() / r.image;
+  fs::copy_file(procsupport::pump_exe(), program);
+  const fs::path batch = dir.path() / (procsupport::unique_stem(L"Feed") + L".bat");
+  testsupport::write_bytes(batch, "@\"" + procsupport::ansi(program.wstring()) + "\"\r\n");
+  return batch;
+}
+
+TEST(Unattended, ABatchFileRowWhoseFileIsAwayAtItsRestartMinuteKeepsRunning) {
+  ASSERT_FALSE(procsupport::pump_exe().empty()) << "the fixture program is not built";
+  testsupport::TempDir dir("ostr road away");
+  Road r;
+  // One tick a minute from 03:00: patrols at 03:06 and 03:12, the restart
+  // at 03:10, while the file is renamed away from 03:08 to 03:11 (a drive
+  // that is away, a file being replaced).
+  r.start_s = 2 * 3600 + 59 * 60 + 30;
+  r.step_s = 30;
+  r.close_at = "0314";
+  const fs::path batch = batch_row(r, dir, L"Aw");
+  const fs::path away = batch.wstring() + L".away";
+  r.ini = dir.file("velstrom.ini");
+  testsupport::write_bytes(r.ini, "[Dog_system]\r\nintertime=5\r\n[Moni_list]\r\nfile_1=" +
+                                      procsupport::ansi(batch.wstring()) + "\r\n[file_1]\r\nrestart1=0310\r\n");
+  bool ran_after = false;
+  r.each_look = [&](const std::string& minute) {
+    std::error_code ec;
+    if (minute >= "0308" && minute < "0311" && fs::exists(batch, ec)) {
+      fs::rename(batch, away, ec);
+      r.log.push_back(minute + " file away");
+    } else if (minute >= "0311" && fs::exists(away, ec)) {
+      fs::rename(away, batch, ec);
+      r.log.push_back(minute + " file back");
+    }
+    // After the restart minute, before the next patrol could start it again.
+    if (minute == "0311") ran_after = ran_after || !procsupport::pids_of(r.image).empty();
+  };
+
+  std::string seen = run_road(r, dir);
+
+  EXPECT_FALSE(r.gave_up) << seen;
+  EXPECT_TRUE(ran_after) << "the batch file's program did not outlive its restart minute\n" << seen;
+  // Started once by the first patrol and neither ended nor started again.
+  EXPECT_EQ(r.pids_seen.size(), 1u) << seen;
+  EXPECT_EQ(r.most_copies, 1) << seen;
+  EXPECT_EQ(rt::profile_read(r.ini, "file_1", "lasttime", ""), "2024-03-05 03:06") << seen;
+}
+
+// Types a text into a field and leaves it, as a user does.
+Road* typing_path_road = nullptr;
+std::string typed_path;
+void CALLBACK type_path(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  WMain* w = typing_path_road->w_main;
+  HWND edit = w->control("sle_file_1");
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  for (wchar_t ch : procsupport::wide(typed_path)) SendMessageW(edit, WM_CHAR, ch, 1);
+  SetFocus(w->control("cb_1"));
+  typing_path_road->log.push_back(fake_minute() + " path typed");
+}
+
+TEST(Unattended, ABatchFileRowTypedWithBlanksRunsOnceAcrossASelfRestartAndItsRestartEndsIt) {
+  ASSERT_FALSE(procsupport::pump_exe().empty()) << "the fixture program is not built";
+  testsupport::TempDir dir("ostr road typed");
+  Road r;
+  // One tick a minute from 03:00: the path typed at once, with blanks
+  // after it; the first patrol at 03:06, the self-restart at 03:08, the
+  // row's restart at 03:11 and the new run's patrol at 03:14.
+  r.start_s = 2 * 3600 + 59 * 60 + 30;
+  r.step_s = 30;
+  r.close_at = "0316";
+  const fs::path batch = batch_row(r, dir, L"Ty");
+  typed_path = procsupport::ansi(batch.wstring()) + "   ";
+  r.ini = dir.file("velstrom.ini");
+  testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_1=0308\r\nintertime=5\r\n[file_1]\r\nrestart1=0311\r\n");
+  typing_path_road = &r;
+  std::string seen = run_road(r, dir, [&](quenbrodal&) {
+    if (r.startups == 1) SetTimer(nullptr, 0, 200, type_path);
+  });
+  typing_path_road = nullptr;
+
+  EXPECT_FALSE(r.gave_up) << seen;
+  ASSERT_EQ(r.startups, 2) << seen;
+  EXPECT_EQ(rt::profile_read(r.ini, "Moni_list", "file_1", ""), procsupport::ansi(batch.wstring()));
+  // Started by the first patrol, ended and started again at 03:11 by the
+  // new run, and never a second copy.
+  EXPECT_EQ(r.most_copies, 1) << seen;
+  EXPECT_EQ(r.pids_seen.size(), 2u) << seen;
+  EXPECT_EQ(rt::profile_read(r.ini, "file_1", "lasttime", ""), "2024-03-05 03:11") << seen;
 }
 
 }  // namespace

@@ -70,43 +70,44 @@ TEST(ProcessText, BaseNameAndQueryFiles) {
   EXPECT_EQ("D:\\100%\\a%PATH%b_list.txt", list_file_path("D:\\100%\\", "a%PATH%b"));
 }
 
-TEST(ProcessText, BatchLineKeepsItsTextForPlainNamesAndLocksInTrickyOnes) {
+TEST(ProcessText, BatchLineNamesTheTaskListByItsPathAndLocksInTrickyOutputPaths) {
+  const std::string tl = "C:\\Windows\\system32\\tasklist.exe";
   struct Case {
-    std::string image, list, line;
+    std::string task_list, list, line;
   } cases[] = {
-      {"Pump.exe", "D:\\Watch\\Pump_list.txt", "tasklist /nh|find /i \"Pump.exe\" >D:\\Watch\\Pump_list.txt"},
-      // Blanks in the image name stay inside find's quotes; in the output
-      // path they would end the file name.
-      {"My Pump.exe", "D:\\Watch\\My Pump_list.txt",
-       "tasklist /nh|find /i \"My Pump.exe\" >\"D:\\Watch\\My Pump_list.txt\""},
-      {"Pump.exe", "C:\\Program Files\\Watch\\Pump_list.txt",
-       "tasklist /nh|find /i \"Pump.exe\" >\"C:\\Program Files\\Watch\\Pump_list.txt\""},
+      {tl, "D:\\Watch\\Pump_list.txt", "\"" + tl + "\" /nh >D:\\Watch\\Pump_list.txt"},
+      // Blanks in the output path would end the file name.
+      {tl, "D:\\Watch\\My Pump_list.txt", "\"" + tl + "\" /nh >\"D:\\Watch\\My Pump_list.txt\""},
+      {"C:\\Win Dir\\system32\\tasklist.exe", "C:\\Program Files\\Watch\\Pump_list.txt",
+       "\"C:\\Win Dir\\system32\\tasklist.exe\" /nh >\"C:\\Program Files\\Watch\\Pump_list.txt\""},
       // "&", "|", ">" and parentheses would end or redirect the command.
-      {"a&b.exe", "D:\\W\\a&b_list.txt", "tasklist /nh|find /i \"a&b.exe\" >\"D:\\W\\a&b_list.txt\""},
-      {"a|b.exe", "D:\\W(1)\\a|b_list.txt", "tasklist /nh|find /i \"a|b.exe\" >\"D:\\W(1)\\a|b_list.txt\""},
-      {"x.exe", "D:\\a^b>c\\x_list.txt", "tasklist /nh|find /i \"x.exe\" >\"D:\\a^b>c\\x_list.txt\""},
+      {tl, "D:\\W\\a&b_list.txt", "\"" + tl + "\" /nh >\"D:\\W\\a&b_list.txt\""},
+      {tl, "D:\\W(1)\\a|b_list.txt", "\"" + tl + "\" /nh >\"D:\\W(1)\\a|b_list.txt\""},
+      {tl, "D:\\a^b>c\\x_list.txt", "\"" + tl + "\" /nh >\"D:\\a^b>c\\x_list.txt\""},
       // "%" would expand a variable, inside quotes or not.
-      {"%PATH%.exe", "D:\\W\\%PATH%_list.txt",
-       "tasklist /nh|find /i \"%%PATH%%.exe\" >\"D:\\W\\%%PATH%%_list.txt\""},
-      {"50%.exe", "D:\\100%\\50%_list.txt", "tasklist /nh|find /i \"50%%.exe\" >\"D:\\100%%\\50%%_list.txt\""},
-      // A name longer than the task list's column is filtered by what the
-      // column keeps.
-      {"abcdefghijklmnopqrstuvwxyz0123.exe", "D:\\W\\abcdefghijklmnopqrstuvwxyz0123_list.txt",
-       "tasklist /nh|find /i \"abcdefghijklmnopqrstuvwxy\" >D:\\W\\abcdefghijklmnopqrstuvwxyz0123_list.txt"},
-      {"abcdefghijklmnopqrstu.exe", "D:\\W\\l.txt", "tasklist /nh|find /i \"abcdefghijklmnopqrstu.exe\" >D:\\W\\l.txt"},
+      {tl, "D:\\W\\%PATH%_list.txt", "\"" + tl + "\" /nh >\"D:\\W\\%%PATH%%_list.txt\""},
+      {"C:\\100%\\tasklist.exe", "D:\\100%\\50%_list.txt", "\"C:\\100%%\\tasklist.exe\" /nh >\"D:\\100%%\\50%%_list.txt\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.line, batch_line(c.image, c.list)) << c.image;
+  for (const Case& c : cases) EXPECT_EQ(c.line, batch_line(c.task_list, c.list)) << c.list;
 }
 
-TEST(ProcessText, BatchLineCutsALongNameByCharacters) {
-  // 30 double-byte characters: the column keeps 25 of them, 50 bytes.
-  std::string name;
-  for (int k = 0; k < 30; ++k) name += "\xC4\xE3";
-  name += ".exe";
-  std::string line = batch_line(name, "D:\\W\\l.txt", gbk_lead);
-  std::string filter;
-  for (int k = 0; k < 25; ++k) filter += "\xC4\xE3";
-  EXPECT_EQ("tasklist /nh|find /i \"" + filter + "\" >D:\\W\\l.txt", line);
+TEST(ProcessText, OnlyAListingThatNamesTheTaskListIsWhole) {
+  const std::vector<std::string> listing = {task_line("services.exe", "24"), task_line("Pump.exe"),
+                                            task_line("tasklist.exe", "312")};
+  EXPECT_TRUE(listing_is_whole(listing));
+  EXPECT_TRUE(listing_is_whole({task_line("TASKLIST.EXE", "7")}));
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+  } not_whole[] = {
+      {"nothing", {}},
+      {"an empty file", {""}},
+      {"an error", {"ERROR: The system cannot list the processes."}},
+      {"a listing without the task list", {listing[0], listing[1]}},
+      {"the name without a process number", {"tasklist.exe"}},
+      {"another program of a longer name", {task_line("mytasklist.exe")}},
+  };
+  for (const Case& c : not_whole) EXPECT_FALSE(listing_is_whole(c.lines)) << c.what;
 }
 
 TEST(ProcessText, KillLine) {

@@ -223,13 +223,16 @@ TEST(IntervalScript, ShownTenIsNotInForceUntilAValidEdit) {
   EXPECT_EQ(w.stored("Dog_system", "intertime"), "30");
 }
 
-TEST(PathScript, StoresTrimmedAndKeepsTyped) {
+TEST(PathScript, StoresAndKeepsTheTrimmedPath) {
   FakeWindow w;
   WMainState s;
   w.texts["sle_file_3"] = "  C:\\Program Files\\Pump\\Pump.exe ";
   run_modified("sle_file_3", s, w);
   EXPECT_EQ(w.stored("Moni_list", "file_3"), "C:\\Program Files\\Pump\\Pump.exe");
-  EXPECT_EQ(s.is_process[3], "  C:\\Program Files\\Pump\\Pump.exe ");
+  // The row works with the stored text: the same path before and after a
+  // restart loads it again.
+  EXPECT_EQ(s.is_process[3], "C:\\Program Files\\Pump\\Pump.exe");
+  EXPECT_EQ(w.texts["sle_file_3"], "  C:\\Program Files\\Pump\\Pump.exe ") << "the field keeps what was typed";
   w.texts["sle_file_3"] = "";
   run_modified("sle_file_3", s, w);
   EXPECT_EQ(w.stored("Moni_list", "file_3"), "");
@@ -346,7 +349,7 @@ TEST(SaveFailure, TheValueStaysInForceAndABoxSaysTheFileDoesNotHoldIt) {
   EXPECT_EQ(s.is_process_restar[5][3], "0830");
   EXPECT_EQ(s.is_dog_restar[2], "2359");
   EXPECT_EQ(s.ii_dog_cha, 30);
-  EXPECT_EQ(s.is_process[4], " C:\\a.exe ");
+  EXPECT_EQ(s.is_process[4], "C:\\a.exe");
   EXPECT_EQ(w.boxes.size(), std::size(cases)) << "one box for each failed save of an edit";
   // A rejected entry writes nothing, so it says nothing about the file.
   w.boxes.clear();

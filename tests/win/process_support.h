@@ -80,6 +80,26 @@ inline std::vector<DWORD> pids_of(const std::wstring& image) {
   return pids;
 }
 
+// The processes that the given processes started.
+inline std::vector<ProcessEntry> children_of(const std::vector<DWORD>& parents) {
+  std::vector<ProcessEntry> found;
+  for (const ProcessEntry& e : processes()) {
+    for (DWORD parent : parents) {
+      if (e.parent == parent) found.push_back(e);
+    }
+  }
+  return found;
+}
+
+// Whether the process still runs.
+inline bool alive(DWORD pid) {
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return false;
+  bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  CloseHandle(h);
+  return running;
+}
+
 // Ends every process of the image name and waits until each has gone.
 inline void kill_all(const std::wstring& image) {
   for (DWORD pid : pids_of(image)) {

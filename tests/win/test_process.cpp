@@ -2,6 +2,7 @@
 // command interpreter and task list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,53 +15,18 @@
 #include "support/working_dir.h"
 #include "watchdog/w_main_process.h"
 #include "win/process_support.h"
+#include "win/query_scene.h"
+#include "win/standin_support.h"
 
 using namespace procsupport;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string utf8(const std::wstring& w) { return rt::utf8_from_wide(w); }
-
-// A temporary folder with a programs folder and a folder for the query
-// files, and the processes started from it swept away at the end.
-class Scene {
- public:
-  explicit Scene(const std::wstring& watch_folder = L"watch") : apps_(tmp_.path() / L"apps"), watch_(tmp_.path() / watch_folder) {
-    fs::create_directories(apps_);
-    fs::create_directories(watch_);
-  }
-  // A copy of the fixture program under this name in the programs folder
-  // (or in a sub-folder of it); its full path.
-  fs::path program(const std::wstring& name, const std::wstring& sub = L"") {
-    fs::path folder = sub.empty() ? apps_ : apps_ / sub;
-    fs::create_directories(folder);
-    fs::path p = folder / name;
-    fs::copy_file(pump_exe(), p, fs::copy_options::overwrite_existing);
-    sweeper_.watch(name);
-    return p;
-  }
-  // The folder of the query files as the window passes it: UTF-8, ending
-  // in "\".
-  std::optional<std::string> app_path() const { return utf8(watch_.wstring()) + "\\"; }
-  // What the folder of the query files holds.
-  std::vector<std::wstring> leftovers() const {
-    std::vector<std::wstring> names;
-    for (const auto& e : fs::directory_iterator(watch_)) names.push_back(e.path().filename().wstring());
-    return names;
-  }
-  const fs::path& root() const { return tmp_.path(); }
-  void watch(const std::wstring& image) { sweeper_.watch(image); }
-
- private:
-  testsupport::TempDir tmp_{"ostr-proc"};
-  Sweeper sweeper_;  // after tmp_: the programs end before their folder goes
-  fs::path apps_, watch_;
-};
-
 std::string a(const fs::path& p) { return ansi(p.wstring()); }
 
 }  // namespace
+
 
 TEST(ProcessQuery, ReportsARunningProgramByItsImageNameAndAStoppedOneAsEmpty) {
   ASSERT_NE(L"", pump_exe()) << "fixture program not built";
@@ -261,17 +227,6 @@ TEST(ProcessBatch, RunsTheBatchFileItselfWhateverItsPathHolds) {
 
 namespace {
 
-// The processes that the given processes started.
-std::vector<ProcessEntry> children_of(const std::vector<DWORD>& parents) {
-  std::vector<ProcessEntry> found;
-  for (const ProcessEntry& e : processes()) {
-    for (DWORD parent : parents) {
-      if (e.parent == parent) found.push_back(e);
-    }
-  }
-  return found;
-}
-
 // Whether a new file can be made at the path (it is removed again).
 bool can_create(const fs::path& p) {
   HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -281,88 +236,7 @@ bool can_create(const fs::path& p) {
   return true;
 }
 
-bool alive(DWORD pid) {
-  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  if (!h) return false;
-  bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-  CloseHandle(h);
-  return running;
-}
-
-// A folder holding a system command that never answers (the hanging
-// fixture under the command's name), made the working directory for the
-// object's life: the command interpreter, and Windows starting a bare
-// command name, look there first, so only this test's commands find it.
-class HangingCommand {
- public:
-  HangingCommand(const fs::path& folder, const std::wstring& command) : folder_(folder) {
-    fs::create_directories(folder_);
-    fs::copy_file(build_file(L"fixtures\\hang.exe"), folder_ / command);
-    in_ = std::make_unique<testsupport::InDirectory>(ansi(folder_.wstring()));
-  }
-  ~HangingCommand() {
-    release();
-    in_.reset();
-    // Whatever of it is left must not outlive the test.
-    for (const ProcessEntry& e : ran()) {
-      HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, e.pid);
-      if (h) {
-        TerminateProcess(h, 1);
-        CloseHandle(h);
-      }
-    }
-  }
-  bool ok() const { return in_ && in_->ok(); }
-  // Lets the command end, as a slow one does at last.
-  void release() { testsupport::write_bytes(folder_ / L"release", ""); }
-  void leave() { in_.reset(); }
-  // The command's runs: each one's process (pid) and what started it (parent).
-  std::vector<ProcessEntry> ran() const {
-    std::vector<ProcessEntry> runs;
-    std::error_code ec;
-    if (!fs::exists(folder_ / L"started.txt", ec)) return runs;
-    for (const std::string& line : lines_of(testsupport::read_bytes(folder_ / L"started.txt"))) {
-      ProcessEntry e;
-      if (std::sscanf(line.c_str(), "%lu %lu", &e.pid, &e.parent) == 2) runs.push_back(e);
-    }
-    return runs;
-  }
-
- private:
-  fs::path folder_;
-  std::unique_ptr<testsupport::InDirectory> in_;
-};
-
 }  // namespace
-
-TEST(ProcessQuery, ATaskListThatNeverAnswersLeavesNoProcessNoFileAndNoLateAnswer) {
-  ASSERT_NE(L"", build_file(L"fixtures\\hang.exe")) << "hanging fixture not built";
-  Scene scene;
-  const std::wstring image = unique_stem() + L".exe";
-  const fs::path program = scene.program(image);
-  ASSERT_NE(0u, start_program(program.wstring()));
-  {
-    HangingCommand tasklist(scene.root() / L"bin", L"tasklist.exe");
-    ASSERT_TRUE(tasklist.ok());
-    EXPECT_EQ("-1", wf_find_process(a(program), scene.app_path()));
-    const std::vector<ProcessEntry> runs = tasklist.ran();
-    ASSERT_EQ(1u, runs.size()) << "the hanging task list did not run";
-    // Nothing of the query is left: not the interpreter, not the task list,
-    // not what the interpreter started beside it (find).
-    EXPECT_FALSE(alive(runs[0].pid));
-    EXPECT_FALSE(alive(runs[0].parent));
-    EXPECT_TRUE(children_of({runs[0].parent, runs[0].pid}).empty());
-    EXPECT_TRUE(scene.leftovers().empty());
-
-    // Had the interpreter been left, the list it writes once the task list
-    // ends at last would land in the output file of the next query on this
-    // name, which would then read a list without the running program.
-    tasklist.release();
-    Sleep(1500);
-    EXPECT_TRUE(scene.leftovers().empty());
-  }
-  EXPECT_EQ(ansi(image), wf_find_process(a(program), scene.app_path()));
-}
 
 TEST(ProcessRestart, AKillThatNeverEndsIsEndedBeforeTheStart) {
   ASSERT_NE(L"", build_file(L"fixtures\\hang.exe")) << "hanging fixture not built";
@@ -411,7 +285,7 @@ TEST(ProcessQuery, AFolderThatTakesNoFilesSendsTheQueryToTheTemporaryFolder) {
   if (honoured) folders.push_back(read_only);
   for (const fs::path& folder : folders) {
     SCOPED_TRACE(ansi(folder.wstring()));
-    const std::string app_path = utf8(folder.wstring()) + "\\";
+    const std::string app_path = rt::utf8_from_wide(folder.wstring()) + "\\";
     EXPECT_EQ("", wf_find_process(a(program), app_path));
     const DWORD pid = start_program(program.wstring());
     ASSERT_NE(0u, pid);
@@ -424,4 +298,84 @@ TEST(ProcessQuery, AFolderThatTakesNoFilesSendsTheQueryToTheTemporaryFolder) {
   EXPECT_FALSE(fs::exists(gone));
   SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!honoured) std::printf("note: this system lets files into a folder with the read-only attribute\n");
+}
+
+namespace {
+
+// Names in the ANSI code page 1252 whose look-alikes in a console code page
+// are a quotation mark or an operator of the command interpreter.
+struct LookAlike {
+  const char* what;
+  std::wstring name;  // without ".exe"
+};
+
+const LookAlike look_alikes[] = {
+    {"curly quotes around a command", L"x\u201D & md Hx & \u201C"},
+    {"curly quotes and an apostrophe", L"Bob\u2019s \u201CPump\u201D"},
+    {"guillemets", L"\u00ABPump\u00BB"},
+    {"a broken bar", L"a\u00A6b"},
+    {"a broken bar around a command", L"x \u00A6 md Hx \u00A6 y"},
+};
+
+}  // namespace
+
+TEST(CodePage, ExactRecodingMakesNoQuoteOrOperatorAndComesBackUnchanged) {
+  // Each name in 1252 and, where the console code page holds it, its bytes
+  // there; nothing where it does not.
+  struct Case {
+    const char* cp1252;
+    std::optional<std::string> cp850, cp437;
+  } cases[] = {
+      {"x\x94 & md Hx & \x93", std::nullopt, std::nullopt},
+      {"Bob\x92s \x93Pump\x94", std::nullopt, std::nullopt},
+      {"\xABPump\xBB", std::string("\xAEPump\xAF"), std::string("\xAEPump\xAF")},
+      {"a\xA6" "b", std::string("a\xDD" "b"), std::nullopt},
+      {"\xFC" "ber \xE9t\xE9", std::string("\x81" "ber \x82t\x82"), std::string("\x81" "ber \x82t\x82")},
+      {"plain & (1) %x%", std::string("plain & (1) %x%"), std::string("plain & (1) %x%")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cp1252);
+    EXPECT_EQ(c.cp850, rt::recode_exactly(c.cp1252, 1252, 850));
+    EXPECT_EQ(c.cp437, rt::recode_exactly(c.cp1252, 1252, 437));
+    for (const auto& [cp, bytes] : {std::pair<unsigned, std::optional<std::string>>{850, c.cp850}, {437, c.cp437}}) {
+      if (bytes) EXPECT_EQ(std::optional<std::string>(c.cp1252), rt::recode_exactly(*bytes, cp, 1252)) << cp;
+    }
+  }
+  // What the exact form keeps away: the system's look-alikes.
+  const std::wstring quotes = L"\u201C\u201D";
+  char best[8] = {};
+  const int n = WideCharToMultiByte(850, 0, quotes.c_str(), 2, best, sizeof best, nullptr, nullptr);
+  EXPECT_EQ("\"\"", std::string(best, static_cast<std::size_t>(n))) << "no look-alike quotes here: the case is moot";
+}
+
+TEST(ProcessQuery, ANameTheConsoleCannotHoldExactlyRunsNoCommand) {
+  // Set when the test is run under a console code page of its choosing.
+  wchar_t wanted[16] = L"";
+  if (GetEnvironmentVariableW(L"OSTR_EXPECT_OEMCP", wanted, 16) > 0) ASSERT_EQ(std::to_wstring(GetOEMCP()), wanted);
+  std::printf("code pages: ANSI %u, console %u\n", GetACP(), GetOEMCP());
+  for (const LookAlike& c : look_alikes) {
+    // Its own letters too: the test runs under two code pages at once.
+    const std::wstring image = c.name + unique_stem(L" ") + L".exe";
+    if (!ansi_can_hold(image)) continue;
+    SCOPED_TRACE(c.what);
+    const bool held = rt::bytes_exactly(rt::CodePage::oem, image).has_value();
+    Scene scene;
+    // Where a command of the name would run: the interpreter's working
+    // folder is the watchdog's, here the test's.
+    testsupport::InDirectory in(a(scene.root()));
+    ASSERT_TRUE(in.ok());
+    const fs::path program = scene.program(image);
+    EXPECT_EQ(held ? "" : "-1", wf_find_process(a(program), scene.app_path()));
+    ASSERT_NE(0u, start_program(program.wstring()));
+    EXPECT_EQ(held ? ansi(image) : "-1", wf_find_process(a(program), scene.app_path()));
+    // Only the query's own files were made, in their folder, and removed.
+    EXPECT_TRUE(scene.leftovers().empty());
+    EXPECT_FALSE(fs::exists(scene.root() / L"Hx")) << "a command in the name ran";
+    EXPECT_FALSE(fs::exists(scene.root() / L"watch" / L"Hx")) << "a command in the name ran";
+    std::vector<std::wstring> root;
+    for (const auto& e : fs::directory_iterator(scene.root())) root.push_back(e.path().filename().wstring());
+    std::sort(root.begin(), root.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"apps", L"watch"}), root);
+    kill_all(image);
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "runtime/rt_process.h"
@@ -75,4 +76,55 @@ TEST(StartedProcess, AFailedStartKeepsNothing) {
   EXPECT_FALSE(kept);
   EXPECT_FALSE(kept.running());
   kept.end_all();  // nothing to end, and no crash
+}
+
+namespace {
+
+// Whether the process runs in any job; nothing when that cannot be asked.
+std::optional<bool> in_a_job(DWORD pid) {
+  HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
+  if (!h) return std::nullopt;
+  BOOL in = FALSE;
+  const BOOL asked = IsProcessInJob(h, nullptr, &in);
+  CloseHandle(h);
+  if (!asked) return std::nullopt;
+  return in != FALSE;
+}
+
+}  // namespace
+
+TEST(StartedProcess, AProgramRunsInNoJobAndABatchFileInOneItsChildrenMayLeave) {
+  ASSERT_NE(L"", pump_exe()) << "fixture program not built";
+  const std::wstring breakaway = build_file(L"fixtures\\breakaway.exe");
+  ASSERT_NE(L"", breakaway) << "fixture program not built";
+  BOOL self_in_job = TRUE;
+  ASSERT_TRUE(IsProcessInJob(GetCurrentProcess(), nullptr, &self_in_job));
+  ASSERT_FALSE(self_in_job) << "the test itself runs in a job; its children would inherit it";
+
+  // A program, as the shell would start it: in no job.
+  BatchScene scene;
+  {
+    rt::StartedProcess kept;
+    ASSERT_TRUE(rt::program_run(ansi(scene.exe.wstring()), rt::WindowState::no_activate, kept));
+    ASSERT_TRUE(scene.wait_for_pump(true));
+    const std::vector<DWORD> pids = pids_of(scene.image);
+    ASSERT_EQ(1u, pids.size());
+    EXPECT_EQ(std::optional<bool>(false), in_a_job(pids[0])) << "a program row's process was put into a job";
+    kill_all(scene.image);
+  }
+
+  // A batch file runs in a job of its own, so that its restart ends what it
+  // started; a child that asks to start outside it may.
+  const fs::path report = scene.tmp.path() / L"report.txt";
+  const fs::path bat = scene.tmp.path() / (unique_stem(L"Kb") + L".bat");
+  std::ofstream(bat, std::ios::binary) << "@\"" << ansi(breakaway) << "\" \"" << ansi(scene.exe.wstring()) << "\" \""
+                                       << ansi(report.wstring()) << "\"\r\n";
+  rt::StartedProcess kept;
+  ASSERT_TRUE(rt::program_run(ansi(bat.wstring()), rt::WindowState::no_activate, kept));
+  for (int k = 0; k < 200 && !fs::exists(report); ++k) Sleep(25);
+  ASSERT_TRUE(fs::exists(report)) << "the batch file's program did not run";
+  Sleep(50);
+  EXPECT_EQ("started", testsupport::read_bytes(report));
+  EXPECT_TRUE(scene.wait_for_pump(true)) << "the child that asked to leave the job did not start";
+  kept.end_all();
 }
