@@ -17,7 +17,6 @@
 // second it closes the window and ends. It writes what the day held
 // (patrols, restarts, self-restarts) to day.txt in its working folder.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -127,14 +126,29 @@ void CALLBACK tick_on(HWND, UINT, UINT_PTR, DWORD) {
   PostMessageW(window, WM_TIMER, 1, 0);
 }
 
+// The one argument after the program's own name, without its quotes. Read
+// by hand: the shell's parser would bring libraries into the process that
+// the watchdog itself never loads, and their memory with them.
+std::wstring argument(const std::wstring& line) {
+  std::size_t at = 0;
+  if (!line.empty() && line[0] == L'"') {
+    at = line.find(L'"', 1);
+    at = at == std::wstring::npos ? line.size() : at + 1;
+  } else {
+    at = line.find(L' ');
+    if (at == std::wstring::npos) at = line.size();
+  }
+  std::wstring rest = line.substr(at);
+  rest.erase(0, rest.find_first_not_of(L' '));
+  if (rest.size() >= 2 && rest.front() == L'"' && rest.back() == L'"') rest = rest.substr(1, rest.size() - 2);
+  return rest;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (!argv || argc < 2) return 2;
-  const std::wstring name = argv[1];
-  LocalFree(argv);
+  const std::wstring name = argument(GetCommandLineW());
+  if (name.empty()) return 2;
   drive.held_event = OpenEventW(EVENT_MODIFY_STATE, FALSE, (name + L" held").c_str());
   drive.go_event = OpenEventW(SYNCHRONIZE, FALSE, (name + L" go").c_str());
   if (!drive.held_event || !drive.go_event) return 2;
