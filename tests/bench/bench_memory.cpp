@@ -1,6 +1,9 @@
 // The watchdog's memory against the window it must have, and over a day of
 // its work. All are read from outside the process, as the median of a few
-// reads at a quiet moment, with eight rows whose programs run:
+// reads at a quiet moment, with eight rows whose programs run. The programs
+// are not running when the watchdog starts: its first patrol starts them, so
+// at every read it holds what it keeps for each row it started (the process
+// and its job), and the day adds only what its work leaves behind.
 //
 //   controls_floor_private_mb: the bare window class (the 85 controls with
 //     their texts and fonts, no settings, no timer), read as long after its
@@ -14,7 +17,10 @@
 //   start_handles, after_day_handles, handles_after_day_vs_start: the same
 //     for the process's handle count (target <= 1.1);
 //   day_s, day_patrols, day_restarts, day_self_restarts: how long the day
-//     took and what it held.
+//     took and what it held;
+//   built_controls_floor_private_mb, built_start_private_mb,
+//     built_private_vs_floor: the first three read on the programs as the
+//     build makes them, debug sections and all (see CMakeLists.txt).
 #include <windows.h>
 
 #include <algorithm>
@@ -198,11 +204,12 @@ int main() {
   {
     Sweeper sweeper;  // ends the eight programs, whoever started them last
     std::vector<fs::path> programs;
+    std::vector<std::wstring> images;
     for (int n = 1; n <= 8; ++n) {
       std::wstring image = unique_stem(L"Day") + L".exe";
       fs::copy_file(pump, folder / image, fs::copy_options::overwrite_existing);
       sweeper.watch(image);
-      start_program((folder / image).wstring());
+      images.push_back(image);
       programs.push_back(folder / image);
     }
     put(folder / "velstrom.ini", day_settings(programs));
@@ -214,6 +221,8 @@ int main() {
       if (!whole) patrols = restarts = self_restarts = -1;
     }
     floor_mb = floor_private_mb(floor, folder, run.first_read_ms);
+    // Its first patrol starts them too.
+    for (const std::wstring& image : images) kill_all(image);
     built = run_watchdog(built_day, folder, false);
     built_floor_mb = floor_private_mb(built_floor, folder, built.first_read_ms);
   }
