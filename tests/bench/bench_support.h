@@ -1,6 +1,7 @@
 #pragma once
-// What the start-up benchmarks share: starting a program in a folder, timing
-// it until its window is ready, stopping it, and the median of the rounds.
+// What the benchmarks of whole programs share: starting a program in a
+// folder, timing it until its window is ready, reading its private memory,
+// stopping it, and the median of the rounds.
 #include <windows.h>
 #include <psapi.h>
 
