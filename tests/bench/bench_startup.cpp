@@ -16,7 +16,6 @@
 //     Wine a large share);
 //   private_vs_empty: private_mb against it (target <= 1.3).
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -33,17 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRounds = 6;
-
-// The private memory of a running process, in MB; -1 when unknown.
-double private_mb_of(const Started& s) {
-  PROCESS_MEMORY_COUNTERS_EX pmc{};
-  pmc.cb = sizeof pmc;
-  if (!s.pi.hProcess ||
-      !GetProcessMemoryInfo(s.pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc))
-    return -1;
-  // Windows counts the private bytes in both; some systems fill only one.
-  return static_cast<double>(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage) / (1024.0 * 1024.0);
-}
 
 }  // namespace
 
@@ -96,12 +84,12 @@ int main() {
   put(folder / "velstrom.ini", ini);
   Started m = start_and_wait(watchdog, folder.wstring(), watchdog_title(), clock_shown);
   Sleep(3000);
-  const double private_mb = private_mb_of(m);
+  const double private_mb = private_mb_of(m.pi.hProcess);
   stop(m);
   // The empty window, read after the same wait.
   Started e = start_and_wait(empty, folder.wstring(), L"Ostrevane empty", window_shown);
   Sleep(3000);
-  const double empty_private_mb = private_mb_of(e);
+  const double empty_private_mb = private_mb_of(e.pi.hProcess);
   stop(e);
   for (const auto& image : images) kill_all(image);
   std::error_code ec;

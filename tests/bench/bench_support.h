@@ -1,7 +1,9 @@
 #pragma once
-// What the start-up benchmarks share: starting a program in a folder, timing
-// it until its window is ready, stopping it, and the median of the rounds.
+// What the benchmarks of whole programs share: starting a program in a
+// folder, timing it until its window is ready, reading its private memory,
+// stopping it, and the median of the rounds.
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,19 +68,27 @@ struct Started {
   double seconds = -1;  // -1 when it did not start or never got ready
 };
 
+// Starts exe in folder, with arguments when given; pi stays empty when it
+// cannot start.
+inline Started start_in(const std::wstring& exe, const std::wstring& folder, const std::wstring& arguments = L"") {
+  Started s;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  std::wstring line = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+  if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &s.pi))
+    s.pi = {};
+  return s;
+}
+
 // Starts exe in folder and waits, trying about once a millisecond for at
 // most `tries` times, until its window of that title is shown and
 // ready(window) holds.
 template <typename Ready>
 Started start_and_wait(const std::wstring& exe, const std::wstring& folder, const wchar_t* title, Ready ready,
                        int tries = 30000) {
-  Started s;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  std::wstring line = L"\"" + exe + L"\"";
   auto t0 = std::chrono::steady_clock::now();
-  if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &s.pi))
-    return s;
+  Started s = start_in(exe, folder);
+  if (!s.pi.hProcess) return s;
   for (int i = 0; i < tries; ++i) {
     HWND w = window_of(s.pi.dwProcessId, title);
     if (w && ready(w)) {
@@ -97,6 +107,16 @@ inline void stop(Started& s) {
   CloseHandle(s.pi.hProcess);
   CloseHandle(s.pi.hThread);
   s.pi = {};
+}
+
+// The private memory of a running process, in MB; -1 when unknown.
+inline double private_mb_of(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  pmc.cb = sizeof pmc;
+  if (!process || !GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc))
+    return -1;
+  // Windows counts the private bytes in both; some systems fill only one.
+  return static_cast<double>(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage) / (1024.0 * 1024.0);
 }
 
 inline double ratio(double a, double b) { return (a > 0 && b > 0) ? a / b : -1.0; }
