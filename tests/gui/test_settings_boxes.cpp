@@ -19,6 +19,7 @@
 #include "support/test_support.h"
 #include "watchdog/w_main_scripts.h"
 #include "watchdog/w_main_watchdog.h"
+#include "win/folder_watch.h"
 #include "win/hold_support.h"
 #include "win/process_support.h"
 
@@ -80,35 +81,97 @@ class SettingsBoxes : public guitest::WindowTest {
 
 TEST_F(SettingsBoxes, FileHeldByAnotherProgramAtOpening) {
   const std::string stored = "[Dog_system]\r\nretime_1=0300\r\n[Moni_list]\r\nfile_1= C:\\a.exe\r\n";
+  // Let go within the wait: read at once, no box.
+  write_ini(stored);
+  {
+    holdsupport::Holder holder(ini_w, 400);
+    ASSERT_TRUE(holder.held());
+    open_window();
+  }
+  EXPECT_TRUE(load_boxes.empty());
+  EXPECT_EQ(text("sle_sys_restart1"), "0300");
+  EXPECT_EQ(text("sle_file_1"), "C:\\a.exe");
+  EXPECT_NE(ini(), stored) << "the loading wrote its keys back";
+}
+
+// A file held longer than the wait, by a backup or a scanner: one box, and
+// once it is let go the loading runs as at any opening and the watch begins.
+// A fast clock (a minute a reading) lets the first patrol come a few ticks
+// after the loading.
+std::int64_t g_minutes = 0;
+rt::DateTime minute_a_reading() {
+  std::int64_t m = 2 * 60 + ++g_minutes;
+  return rt::DateTime{rt::make_date(2024, 3, 5), rt::make_time(static_cast<int>(m / 60 % 24), static_cast<int>(m % 60), 0)};
+}
+
+TEST_F(SettingsBoxes, FileHeldLongerThanTheWaitIsLoadedOnceLetGo) {
+  std::wstring pump_exe = procsupport::pump_exe();
+  ASSERT_FALSE(pump_exe.empty()) << "the fixture program is not built";
   struct Case {
     const char* what;
     DWORD hold_ms;
-    bool readable;
+    bool box_left_open;  // the user does not answer it before the file is let go
   };
-  const Case cases[] = {{"let go within the wait", 400, true}, {"held on", 8000, false}};
+  const Case cases[] = {{"held 3 s, the box answered at once", 3000, false},
+                        {"held 10 s, the box left open", 10000, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::wstring image = procsupport::unique_stem(L"Held") + L".exe";
+    const std::wstring program = rt::wide_from_utf8(dir.dir()) + image;
+    ASSERT_TRUE(CopyFileW(pump_exe.c_str(), program.c_str(), FALSE));
+    procsupport::Sweeper sweeper;
+    sweeper.watch(image);
+    const std::string stored = "[Dog_system]\r\nretime_1=2300\r\nintertime=5\r\n[Moni_list]\r\nfile_1=" +
+                               rt::ansi_from_wide(program) + "\r\n[file_1]\r\nrestart1=2200\r\n";
     write_ini(stored);
+    g_minutes = 0;
+    rt::clock_replace(minute_a_reading);
+    folderwatch::FolderWatch changes(folder);
+    ASSERT_TRUE(changes.watching());
+    ULONGLONG let_go_at = 0;
+    std::string shown_at_box = "<no box>";
+    bool started_at_box = true;
     {
       holdsupport::Holder holder(ini_w, c.hold_ms);
       ASSERT_TRUE(holder.held());
-      open_window();
+      // The holder lets go hold_ms after it took the file, a little before now.
+      let_go_at = GetTickCount64() + c.hold_ms - 100;
+      const bool left_open = c.box_left_open;
+      auto at_box = [&](HWND box) {
+        shown_at_box = text("sle_file_1") + "|" + text("sle_sys_restart1");
+        started_at_box = !procsupport::pids_of(image).empty();
+        if (!left_open) PostMessageW(box, WM_COMMAND, IDOK, 0);
+      };
+      // A box left open is closed by the driver 14 s on, after the release.
+      open_window({at_box}, c.box_left_open ? 14000 : 10000);
+      ASSERT_TRUE(holder.wait_released(c.hold_ms + 5000));
     }
-    if (c.readable) {
-      EXPECT_TRUE(load_boxes.empty());
-      EXPECT_EQ(text("sle_sys_restart1"), "0300");
-      EXPECT_EQ(text("sle_file_1"), "C:\\a.exe");
-      EXPECT_NE(ini(), stored) << "the loading wrote its keys back";
-    } else {
-      ASSERT_EQ(load_boxes.size(), 1u);
-      EXPECT_EQ(load_boxes[0].caption, kErrorTitle);
-      EXPECT_EQ(load_boxes[0].text, kNotRead + ini_utf8);
-      EXPECT_EQ(load_boxes[0].owner, w->hwnd());
-      EXPECT_EQ(text("sle_sys_restart1"), "");
-      EXPECT_EQ(ini(), stored) << "what was not read is not replaced";
-      EXPECT_TRUE(pump_until([&] { return !text("st_system_time").empty(); }, w->hwnd(), 3000)) << "the timer runs";
-    }
+    const bool loaded = pump_until([&] { return text("sle_sys_restart1") == "2300"; }, w->hwnd(), 10000);
+    const bool patrolled = pump_until([&] { return !procsupport::pids_of(image).empty(); }, w->hwnd(), 15000);
+    pump_until([&] { return !rt::profile_read(ini_utf8, "file_1", "lasttime", "").empty(); }, w->hwnd(), 5000);
+    rt::clock_replace(nullptr);
+
+    ASSERT_EQ(load_boxes.size(), 1u) << "one box for the whole wait";
+    EXPECT_EQ(load_boxes[0].text, kNotRead + ini_utf8);
+    EXPECT_EQ(shown_at_box, "|") << "nothing loaded while the file was held";
+    EXPECT_FALSE(started_at_box);
+    EXPECT_TRUE(loaded) << "the stored values come once the file is let go";
+    // The loading's one write tells when it ran.
+    const auto writes = changes.of(L"velstrom.ini");
+    ASSERT_FALSE(writes.empty());
+    EXPECT_LE(writes.front().at_ms, let_go_at + 10000) << "the watch goes on within 10 s of the release";
+    EXPECT_EQ(text("sle_file_1"), rt::ansi_from_wide(program));
+    EXPECT_EQ(text("sle_restart_11"), "2200");
+    EXPECT_EQ(text("sle_cha_intertime"), "5");
+    EXPECT_EQ(w->state.is_process_restar[1][1], "2200");
+    EXPECT_TRUE(patrolled) << "the missing program is started after the release";
+    EXPECT_EQ(rt::profile_read(ini_utf8, "file_1", "lasttime", "").substr(0, 11), "2024-03-05 ");
+    EXPECT_EQ(rt::profile_read(ini_utf8, "Dog_system", "retime_1", ""), "2300") << "nothing lost";
+    EXPECT_EQ(rt::profile_read(ini_utf8, "file_1", "restart1", ""), "2200");
+    EXPECT_TRUE(changes.of(L"velstrom.ini", let_go_at).empty()) << "nothing written while the file was held";
+    EXPECT_TRUE(changes.of(L"velstrom.ini.tmp", let_go_at).empty()) << "nor tried";
     close_window();
+    DeleteFileW(program.c_str());
   }
 }
 
