@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_paths.h"
+#include "bench/bench_support.h"
 #include "gui/dialog_driver.h"
 #include "gui/gui_support.h"
 #include "gui/window_fixture.h"
@@ -173,6 +174,134 @@ TEST_F(SettingsBoxes, FileHeldLongerThanTheWaitIsLoadedOnceLetGo) {
     close_window();
     DeleteFileW(program.c_str());
   }
+}
+
+// The 44 keys of the fields and the interval, as a first start leaves them,
+// with row 1's path given (wide, to be written in a Unicode form).
+std::wstring all_keys(const std::wstring& path_1) {
+  std::wstring t = L"[Dog_system]\r\nretime_1=\r\nretime_2=\r\nretime_3=\r\nretime_4=\r\nintertime=5\r\n[Moni_list]\r\n";
+  for (int n = 1; n <= 8; ++n) t += L"file_" + std::to_wstring(n) + L"=" + (n == 1 ? path_1 : L"") + L"\r\n";
+  for (int n = 1; n <= 8; ++n) t += L"[file_" + std::to_wstring(n) + L"]\r\nrestart1=\r\nrestart2=\r\nrestart3=\r\nrestart4=\r\n";
+  return t;
+}
+
+TEST_F(SettingsBoxes, AProgramPathTheCodePageCannotHoldIsNeverRewritten) {
+  if (GetACP() != 1252) GTEST_SKIP() << "needs the Western code page, which cannot hold the Chinese path";
+  const std::wstring path = L"C:\\\x6CF5\x7AD9 \x4E8C\x53F7.exe";
+  struct Encoding {
+    const char* what;
+    std::string bytes;
+  };
+  std::string utf16 = "\xFF\xFE";
+  for (wchar_t u : L"; \x8BBE\x7F6E\r\n" + all_keys(path)) {
+    utf16 += static_cast<char>(u & 0xFF);
+    utf16 += static_cast<char>(u >> 8);
+  }
+  const Encoding encodings[] = {{"UTF-16 LE", utf16},
+                                {"UTF-8 with its mark", "\xEF\xBB\xBF" + rt::utf8_from_wide(all_keys(path))}};
+  for (const auto& e : encodings) {
+    SCOPED_TRACE(e.what);
+    write_ini(e.bytes);
+    g_minutes = 0;
+    rt::clock_replace(minute_a_reading);
+    open_window();
+    const std::string load_minute = w->state.is_dog_lastcha;
+    // The first patrol asks for the row's program (which its ANSI path cannot
+    // name, as before) and moves the patrol's minute on.
+    const bool patrolled = pump_until([&] { return w->state.is_dog_lastcha != load_minute; }, w->hwnd(), 15000);
+    rt::clock_replace(nullptr);
+    EXPECT_TRUE(patrolled);
+    EXPECT_TRUE(load_boxes.empty());
+    EXPECT_EQ(text("sle_file_1"), "C:\\?? ??.exe") << "the row holds what the code page makes of it";
+    EXPECT_EQ(ini(), e.bytes) << "the path stays as the user wrote it, byte for byte";
+    close_window();
+  }
+}
+
+TEST_F(SettingsBoxes, AFirstStartReplacesTheFileOnce) {
+  struct Case {
+    const char* what;
+    bool file_there;
+    std::string before;
+  };
+  const Case cases[] = {{"no file yet", false, ""},
+                        {"an old file without the 44 keys", true, "; mine\r\n[Dog_system]\r\nintertime=30\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW(ini_w.c_str());
+    if (c.file_there) write_ini(c.before);
+    {
+      folderwatch::FolderWatch changes(folder);
+      ASSERT_TRUE(changes.watching());
+      open_window();
+      ASSERT_TRUE(pump_until([&] { return !text("st_system_time").empty(); }, w->hwnd(), 5000)) << "the timer runs";
+      EXPECT_EQ(changes.replacements_of(L"velstrom.ini"), 1) << "the loading's keys reach the file as one write";
+      EXPECT_TRUE(load_boxes.empty());
+    }
+    // Every key where the writes one by one put it.
+    std::string expected = c.before;
+    const std::string scratch = dir.file("one by one.ini");
+    testsupport::write_bytes(scratch, expected);
+    if (!c.file_there) DeleteFileA(scratch.c_str());
+    for (int k = 1; k <= 4; ++k) rt::profile_write(scratch, "Dog_system", "retime_" + std::to_string(k), "");
+    for (int n = 1; n <= 8; ++n) {
+      rt::profile_write(scratch, "Moni_list", "file_" + std::to_string(n), "");
+      for (int k = 1; k <= 4; ++k) rt::profile_write(scratch, "file_" + std::to_string(n), "restart" + std::to_string(k), "");
+    }
+    EXPECT_EQ(ini(), testsupport::read_bytes(scratch));
+    DeleteFileA(scratch.c_str());
+    close_window();
+  }
+}
+
+TEST_F(SettingsBoxes, AFirstStartKilledBeforeItsWriteLeavesTheOldFile) {
+  std::wstring exe = procsupport::build_file(L"app\\ostrevane.exe");
+  if (exe.empty()) exe = procsupport::build_file(L"..\\app\\ostrevane.exe");
+  ASSERT_FALSE(exe.empty()) << "the watchdog is not built";
+  // An old file with a 20 MB log pasted in and none of the 44 keys: long
+  // enough a loading that kills land inside it.
+  std::string old = "[Dog_system]\r\nintertime=30\r\n[Moni_list]\r\n";
+  old.reserve(21u << 20);
+  for (int i = 0; old.size() < (20u << 20); ++i)
+    old += "2024-05-01 03:00:" + std::to_string(i % 60) + " pump[" + std::to_string(i) + "] state=running\r\n";
+  auto start = [&](PROCESS_INFORMATION& pi) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    std::wstring line = L"\"" + exe + L"\"";
+    return CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi) != 0;
+  };
+  auto end = [](PROCESS_INFORMATION& pi) {
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  };
+  // What a whole first start leaves.
+  write_ini(old);
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(start(pi));
+  const bool ran = pump_until([&] { return benchsupport::window_of(pi.dwProcessId, benchsupport::watchdog_title()) != nullptr; },
+                              nullptr, 60000);
+  end(pi);
+  ASSERT_TRUE(ran);
+  const std::string whole = ini();
+  ASSERT_NE(whole, old);
+  int inside_loading = 0;
+  for (DWORD delay : {100u, 300u, 500u, 700u, 900u, 1200u, 1600u}) {
+    SCOPED_TRACE(delay);
+    write_ini(old);
+    ASSERT_TRUE(start(pi));
+    Sleep(delay);
+    const bool shown = benchsupport::window_of(pi.dwProcessId, benchsupport::watchdog_title()) != nullptr;
+    end(pi);
+    if (!shown) ++inside_loading;
+    const std::string left = ini();
+    EXPECT_TRUE(left == old || left == whole) << "a kill left " << left.size() << " bytes, neither the old file ("
+                                              << old.size() << ") nor the whole first start (" << whole.size() << ")";
+    if (shown) EXPECT_EQ(left, whole);
+    DeleteFileW((ini_w + L".tmp").c_str());
+  }
+  EXPECT_GT(inside_loading, 0) << "no kill came before the window was shown";
 }
 
 TEST_F(SettingsBoxes, TypedValueThatTheFileDoesNotTake) {
