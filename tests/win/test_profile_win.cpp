@@ -276,6 +276,39 @@ TEST(ProfileWin, BigEndianFileAgainstTheWideWindowsFunctions) {
   EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
 }
 
+TEST(ProfileWin, TheLoadingsViewSeesAnEditOfTheSameSize) {
+  TempDir dir("ostr-profile-win");
+  const std::string ini = dir.file("velstrom.ini");
+  const std::wstring ini_w = wide_of(ini);
+  write_bytes(ini, "[Dog_system]\r\nretime_1=0100\r\n[Moni_list]\r\nfile_1=C:\\a.exe\r\n");
+  rt::ProfileFile view(ini);
+  ASSERT_EQ(view.read("Moni_list", "file_1", ""), "C:\\a.exe");
+  EXPECT_TRUE(view.write("Dog_system", "retime_2", "0200"));
+  // Another program edits a value in place, keeping the size; its time of
+  // change is a later one, as any real edit's is.
+  FILETIME before{};
+  {
+    HANDLE h = CreateFileW(ini_w.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    GetFileTime(h, nullptr, nullptr, &before);
+    CloseHandle(h);
+  }
+  write_bytes(ini, "[Dog_system]\r\nretime_1=0100\r\n[Moni_list]\r\nfile_1=D:\\b.exe\r\n");
+  {
+    HANDLE h = CreateFileW(ini_w.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ULARGE_INTEGER t{{before.dwLowDateTime, before.dwHighDateTime}};
+    t.QuadPart += 20000000;  // two seconds on
+    FILETIME later{t.LowPart, t.HighPart};
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &later));
+    CloseHandle(h);
+  }
+  EXPECT_TRUE(view.commit());
+  EXPECT_EQ(windows_read(ini, "Moni_list", "file_1"), "D:\\b.exe") << "their edit is kept";
+  EXPECT_EQ(windows_read(ini, "Dog_system", "retime_2"), "0200");
+  EXPECT_EQ(view.read("Moni_list", "file_1", ""), "D:\\b.exe") << "and seen by the next read";
+}
+
 TEST(ProfileWin, FileHeldWithoutSharingIsTriedAgain) {
   TempDir dir("ostr-profile-win");
   const std::string ini = dir.file("velstrom.ini");
