@@ -347,6 +347,75 @@ TEST_F(SettingsBoxes, OneBoxForAnOpeningWhoseWritesAllFail) {
   EXPECT_EQ(ini(), "[Dog_system]\r\nretime_3=2500\r\n");
 }
 
+// The real window's loading, over the real settings file and boxes, with one
+// control that a runtime error makes unreachable.
+class LoadingThatFails final : public WMain, private ScriptHost {
+ public:
+  LoadingThatFails(std::string ini, std::string fails_at) : ini_(std::move(ini)), fails_at_(std::move(fails_at)) {}
+  int ticks = 0;
+  std::vector<std::string> errors;
+  void ev_open() override { w_main_open_event(state, *this); }
+  void ev_timer() override { ++ticks; }
+
+ protected:
+  void report_error(const std::exception& e) override { errors.push_back(e.what()); }
+
+ private:
+  std::string text(const std::string& c) override {
+    if (c == fails_at_) throw rt::RuntimeError("no control " + c);
+    return rt::control_text(control(c));
+  }
+  void set_text(const std::string& c, const std::string& t) override { rt::control_set_text(control(c), t); }
+  void error_box(const std::string& entered, const std::string& reason) override {
+    rt::error_box(hwnd(), rt::wide_from_ansi(entered) + rt::wide_from_utf8(reason));
+  }
+  void file_error_box(const std::string& reason) override {
+    rt::error_box(hwnd(), rt::wide_from_utf8(reason) + rt::wide_from_utf8(ini_));
+  }
+  std::string profile_read(const std::string& s, const std::string& k) override { return view_->read(s, k, ""); }
+  bool profile_save(const std::string& s, const std::string& k, const std::string& v) override {
+    return view_->write(s, k, v);
+  }
+  std::string find_process(const std::string&) override { return ""; }
+  void timer_set(double seconds) override { SetTimer(hwnd(), 1, static_cast<UINT>(seconds * 1000), nullptr); }
+  bool loading_begin(bool wait_if_held) override {
+    view_ = std::make_unique<rt::ProfileFile>(ini_, wait_if_held);
+    return view_->state() != rt::ProfileFile::State::unreadable;
+  }
+  bool loading_end() override {
+    bool written = view_->commit();
+    view_.reset();
+    return written;
+  }
+  void loading_wait(double seconds) override { timer_set(seconds); }
+  bool window_running() override { return hwnd() && IsWindow(hwnd()); }
+  std::string handed_self_restart_minute() override { return std::string(); }
+
+  std::string ini_, fails_at_;
+  std::unique_ptr<rt::ProfileFile> view_;
+};
+
+TEST_F(SettingsBoxes, ARuntimeErrorEndingTheLoadingStillShowsItsBoxesAndStartsNoTimer) {
+  // Two bad stored times before the error, one after it.
+  const std::string stored = "[Dog_system]\r\nretime_3=2500\r\n[file_2]\r\nrestart1=99\r\n[file_5]\r\nrestart1=77\r\n";
+  write_ini(stored);
+  DialogDriver driver({});
+  LoadingThatFails window(ini_utf8, "sle_restart_31");
+  window.open();  // the error ends the open event, and with it the window
+  pump();
+  ASSERT_EQ(driver.seen().size(), 2u);
+  EXPECT_EQ(driver.seen()[0].text, "2500" + std::string(reason_not_time));
+  EXPECT_EQ(driver.seen()[1].text, "99" + std::string(reason_not_time));
+  EXPECT_EQ(window.errors, std::vector<std::string>{"no control sle_restart_31"});
+  pump_until([] { return false; }, nullptr, 1500);
+  EXPECT_EQ(window.ticks, 0) << "no timer after a loading that an error ended";
+  // What the scripts wrote before the error reached the file, in one write.
+  EXPECT_EQ(rt::profile_read(ini_utf8, "Moni_list", "file_2", "<none>"), "");
+  EXPECT_EQ(rt::profile_read(ini_utf8, "file_3", "restart1", "<none>"), "<none>");
+  EXPECT_EQ(rt::profile_read(ini_utf8, "file_5", "restart1", ""), "77");
+  window.close();
+}
+
 // A box of the loading stays open while the patrol starts a program that
 // is not running.
 struct Watch {
