@@ -117,6 +117,16 @@ std::string run_road(Road& r, const testsupport::TempDir& dir,
   return seen;
 }
 
+// The road's program: a copy of the fixture program under a name no other
+// test picks, in the road's folder.
+std::filesystem::path road_program(Road& r, const testsupport::TempDir& dir, const std::wstring& pump,
+                                   const wchar_t* stem) {
+  r.image = procsupport::unique_stem(stem) + L".exe";
+  std::filesystem::path program = dir.path() / r.image;
+  std::filesystem::copy_file(pump, program);
+  return program;
+}
+
 TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
   std::wstring pump = procsupport::pump_exe();
   ASSERT_FALSE(pump.empty()) << "the fixture program is not built";
@@ -124,9 +134,7 @@ TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
   Road r;
   // The open event's reading gives 02:59:50; then two ticks in each minute.
   r.start_s = 2 * 3600 + 59 * 60 + 35;
-  r.image = procsupport::unique_stem(L"Road") + L".exe";
-  std::filesystem::path program = dir.path() / r.image;
-  std::filesystem::copy_file(pump, program);
+  std::filesystem::path program = road_program(r, dir, pump, L"Road");
   r.ini = dir.file("velstrom.ini");
   testsupport::write_bytes(r.ini,
                            "[Dog_system]\r\nretime_2=0308\r\nintertime=5\r\n"
@@ -203,9 +211,7 @@ TEST(Unattended, ASettingsFileThatTakesNoWriteGivesOneSelfRestartAndOneProgramRe
   // new run has ticks left in that minute.
   r.start_s = 3 * 3600 + 5 * 60 + 45;
   r.close_at = "0311";
-  r.image = procsupport::unique_stem(L"Ro") + L".exe";
-  std::filesystem::path program = dir.path() / r.image;
-  std::filesystem::copy_file(pump, program);
+  std::filesystem::path program = road_program(r, dir, pump, L"Ro");
   r.ini = dir.file("velstrom.ini");
   testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_1=0308\r\nintertime=30\r\n[Moni_list]\r\nfile_1=" +
                                       procsupport::ansi(program.wstring()) + "\r\n[file_1]\r\nrestart1=0308\r\n");
@@ -239,9 +245,7 @@ TEST(Unattended, ABatchFileRowRunsOnceAndItsRestartEndsWhatItStarted) {
   r.start_s = 2 * 3600 + 59 * 60 + 30;
   r.step_s = 30;
   r.close_at = "0320";
-  r.image = procsupport::unique_stem(L"Bt") + L".exe";
-  std::filesystem::path program = dir.path() / r.image;
-  std::filesystem::copy_file(pump, program);
+  std::filesystem::path program = road_program(r, dir, pump, L"Bt");
   std::filesystem::path batch = dir.path() / (procsupport::unique_stem(L"Feed") + L".bat");
   testsupport::write_bytes(batch, "@\"" + procsupport::ansi(program.wstring()) + "\"\r\n");
   r.ini = dir.file("velstrom.ini");
@@ -274,9 +278,7 @@ TEST(Unattended, ASettingsFileHeldOverASelfRestartIsLoadedOnceLetGo) {
     // As the first road: the first patrol at 03:05, the self-restart at 03:08.
     r.start_s = 2 * 3600 + 59 * 60 + 35;
     r.close_at = "0317";
-    r.image = procsupport::unique_stem(L"Hd") + L".exe";
-    std::filesystem::path program = dir.path() / r.image;
-    std::filesystem::copy_file(pump, program);
+    std::filesystem::path program = road_program(r, dir, pump, L"Hd");
     r.ini = dir.file("velstrom.ini");
     const std::string path = procsupport::ansi(program.wstring());
     testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_2=0308\r\nintertime=5\r\n[Moni_list]\r\nfile_1=" + path +
