@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -232,17 +234,19 @@ std::string with_value(const std::string& content, std::size_t skip, std::string
 // Encodings
 
 // What the file's bytes are taken as: bytes in the ANSI code page, UTF-8
-// with its mark, or UTF-16 LE with its mark. A UTF-16 file is worked on as
-// UTF-8 (surrogates that pair with nothing are carried as three-byte
-// sequences of their own, so every unit comes back as it was), which keeps
-// the line handling above the same for all three.
-enum class Enc { bytes, utf8, utf16 };
+// with its mark, or UTF-16 with its mark in either byte order. A UTF-16 file
+// is worked on as UTF-8 (surrogates that pair with nothing are carried as
+// three-byte sequences of their own, so every unit comes back as it was),
+// which keeps the line handling above the same for all of them.
+enum class Enc { bytes, utf8, utf16le, utf16be };
+
+bool is_utf16(Enc e) { return e == Enc::utf16le || e == Enc::utf16be; }
 
 struct Image {
   Enc enc = Enc::bytes;
   std::string text;  // bytes, utf8: the file as it is; utf16: its text after the mark, as UTF-8
   std::string tail;  // utf16: an odd last byte, kept as it is at the end
-  std::size_t skip() const { return enc == Enc::utf16 ? 0 : bom_length(text); }
+  std::size_t skip() const { return is_utf16(enc) ? 0 : bom_length(text); }
 };
 
 
@@ -337,13 +341,16 @@ std::string from_image(const Image& im, std::string_view s) {
 
 Image decode(std::string raw) {
   Image im;
-  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
-    im.enc = Enc::utf16;
+  const bool le = raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE;
+  const bool be = raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFE && static_cast<unsigned char>(raw[1]) == 0xFF;
+  if (le || be) {
+    im.enc = le ? Enc::utf16le : Enc::utf16be;
+    const int lo = le ? 0 : 1;  // where each unit's low byte stands
     std::size_t n = (raw.size() - 2) / 2;
     std::u16string units(n, u'\0');
     for (std::size_t i = 0; i < n; ++i)
-      units[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 + 2 * i]) |
-                                       (static_cast<unsigned char>(raw[3 + 2 * i]) << 8));
+      units[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 + 2 * i + lo]) |
+                                       (static_cast<unsigned char>(raw[3 + 2 * i - lo]) << 8));
     im.text = utf8_from_units(units);
     if ((raw.size() - 2) % 2) im.tail = raw.substr(raw.size() - 1);
     return im;
@@ -354,14 +361,16 @@ Image decode(std::string raw) {
 }
 
 std::string encode(const Image& im) {
-  if (im.enc != Enc::utf16) return im.text;
+  if (!is_utf16(im.enc)) return im.text;
+  const bool le = im.enc == Enc::utf16le;
   std::u16string units = units_from_utf8(im.text);
   std::string raw;
   raw.reserve(2 + units.size() * 2 + im.tail.size());
-  raw += "\xFF\xFE";
+  raw += le ? "\xFF\xFE" : "\xFE\xFF";
   for (char16_t u : units) {
-    raw += static_cast<char>(u & 0xFF);
-    raw += static_cast<char>(u >> 8);
+    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    raw += le ? low : high;
+    raw += le ? high : low;
   }
   raw += im.tail;
   return raw;
@@ -651,7 +660,8 @@ bool write_image(const std::string& path, Image& im, std::string_view sec, std::
 }
 
 // Every key of the file found in one pass: for each section name its first
-// section, and in it each key name's first line.
+// section, and in it each key name's first line; and for each such section
+// the line a new key goes after (its last key line, else its own line).
 struct NameHash {
   std::size_t operator()(const std::pair<std::string_view, std::string_view>& p) const {
     std::size_t h = 1469598103934665603ull;
@@ -671,25 +681,136 @@ struct Entry {
   Line line;
   std::string_view value;
 };
-using KeyIndex = std::unordered_map<std::pair<std::string_view, std::string_view>, Entry, NameHash, NameEq>;
+using Names = std::pair<std::string_view, std::string_view>;
+using KeyIndex = std::unordered_map<Names, Entry, NameHash, NameEq>;
+using SectionIndex = std::unordered_map<Names, Line, NameHash, NameEq>;  // (section, "") -> last line
 
-void build_index(const Image& im, KeyIndex& index) {
+void build_index(const Image& im, KeyIndex& index, SectionIndex& sections) {
   index.clear();
-  std::unordered_map<std::pair<std::string_view, std::string_view>, bool, NameHash, NameEq> sections;
+  sections.clear();
   LineReader reader(im.text, im.skip());
   Line line;
-  bool inside = false;
+  Line* last = nullptr;  // of the section being read, when it is the first of its name
   std::string_view section;
   while (reader.next(line)) {
     Parsed p = parse_line(reader.text(line));
     if (p.kind == Kind::section) {
-      inside = sections.emplace(std::make_pair(p.name, std::string_view()), true).second;
+      auto got = sections.emplace(Names(p.name, std::string_view()), line);
+      last = got.second ? &got.first->second : nullptr;
       section = p.name;
       continue;
     }
-    if (inside && p.kind == Kind::key) index.emplace(std::make_pair(section, p.name), Entry{line, p.value});
+    if (last && p.kind == Kind::key) {
+      index.emplace(Names(section, p.name), Entry{line, p.value});
+      *last = line;
+    }
   }
 }
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+// Writes kept in memory over a file's image, to reach the disk as one write:
+// each lands where a write of its own would have put it at that moment (a
+// key in its place, a new key after its section's last one, a new section at
+// the end), so the file comes out as the same writes one by one would leave
+// it.
+class Overlay {
+ public:
+  bool empty() const { return keys_.empty(); }
+  void clear() {
+    edits_.clear();
+    added_.clear();
+    added_sections_.clear();
+    keys_.clear();
+  }
+
+  // The value (in the image's form) that a staged write gave the key, if any.
+  const std::string* value(std::string_view sec, std::string_view key) const {
+    auto it = keys_.find({lowered(sec), lowered(key)});
+    return it == keys_.end() ? nullptr : &it->second.value;
+  }
+
+  // Stages the line that makes key (in sec) hold value; all in the image's
+  // form.
+  void stage(const KeyIndex& index, const SectionIndex& sections, std::string_view sec, std::string_view key,
+             const std::string& value) {
+    std::string line = key_line(key, value);
+    std::string shown(trim_blanks(std::string_view(line).substr(key.size() + 1, line.size() - key.size() - 3)));
+    auto found = keys_.find({lowered(sec), lowered(key)});
+    if (found != keys_.end()) {
+      *found->second.line = std::move(line);
+      found->second.value = std::move(shown);
+      return;
+    }
+    std::string* at = nullptr;
+    auto in_file = index.find(Names(sec, key));
+    auto sec_in_file = sections.find(Names(sec, std::string_view()));
+    if (in_file != index.end()) {
+      const Line& l = in_file->second.line;
+      Edit& e = edits_[{l.start, 1}];
+      e.end = l.next();
+      e.lines.push_back(std::move(line));
+      at = &e.lines.back();
+    } else if (sec_in_file != sections.end()) {
+      std::size_t x = sec_in_file->second.next();
+      Edit& e = edits_[{x, 0}];
+      e.end = x;
+      e.lines.push_back(std::move(line));
+      at = &e.lines.back();
+    } else {
+      auto got = added_sections_.emplace(lowered(sec), added_.size());
+      if (got.second) added_.push_back({"[" + std::string(sec) + "]\r\n", {}});
+      added_[got.first->second].lines.push_back(std::move(line));
+      at = &added_[got.first->second].lines.back();
+    }
+    keys_.emplace(std::make_pair(lowered(sec), lowered(key)), Staged{at, std::move(shown)});
+  }
+
+  // The file's text with every staged line in place.
+  std::string apply(const std::string& text, std::size_t skip) const {
+    std::string out;
+    out.reserve(text.size() + 64 * keys_.size());
+    std::size_t pos = 0;
+    for (const auto& [where, e] : edits_) {
+      out.append(text, pos, where.first - pos);
+      if (where.second == 0) end_last_line(out, skip);
+      for (const auto& l : e.lines) out += l;
+      pos = e.end;
+    }
+    out.append(text, pos, std::string::npos);
+    if (!added_.empty()) end_last_line(out, skip);
+    for (const auto& a : added_) {
+      out += a.header;
+      for (const auto& l : a.lines) out += l;
+    }
+    return out;
+  }
+
+ private:
+  // What goes in at an offset of the file: new lines after a section's last
+  // one (second of the key 0: nothing of the file replaced), or one line in
+  // place of the file's line there (1: up to end).
+  struct Edit {
+    std::size_t end = 0;
+    std::deque<std::string> lines;  // a deque keeps the lines where Staged points
+  };
+  struct Added {
+    std::string header;
+    std::deque<std::string> lines;
+  };
+  struct Staged {
+    std::string* line;
+    std::string value;
+  };
+  std::map<std::pair<std::size_t, int>, Edit> edits_;
+  std::deque<Added> added_;
+  std::map<std::string, std::size_t> added_sections_;
+  std::map<std::pair<std::string, std::string>, Staged> keys_;
+};
 
 }  // namespace
 
@@ -722,23 +843,45 @@ struct ProfileFile::Impl {
   std::string path;
   Image image;
   KeyIndex index;
+  SectionIndex sections;
   Stamp stamp;
+  Overlay overlay;
+  struct Write {
+    std::string section, key, value;
+  };
+  std::vector<Write> staged;  // in the order given, to stage again on a changed file
   bool may_wait = true;  // false once the file was found held and a wait did not help
 
   void take(Image im) {
     image = std::move(im);
-    build_index(image, index);
+    build_index(image, index, sections);
     stamp = stamp_of(path);
+  }
+
+  void stage(const Write& w) {
+    std::string s = to_image(image, w.section), k = to_image(image, w.key);
+    // A value the program's byte strings cannot hold exactly (a Chinese path
+    // under a Western code page) reads back changed; a write of what it read
+    // would replace the user's text with the changed one, so the file keeps
+    // it as it is.
+    if (!overlay.value(s, k) && image.enc != Enc::bytes) {
+      auto it = index.find(Names(s, k));
+      if (it != index.end()) {
+        std::string_view stored = it->second.value;
+        if (from_image(image, stored) == w.value && to_image(image, w.value) != stored) return;
+      }
+    }
+    overlay.stage(index, sections, s, k, to_image(image, w.value));
   }
 };
 
-ProfileFile::ProfileFile(const std::optional<std::string>& file) {
+ProfileFile::ProfileFile(const std::optional<std::string>& file, bool wait_if_held) {
   if (!usable(file)) return;
   impl_ = std::make_unique<Impl>();
   impl_->path = *file;
   std::string raw;
   bool busy = false;
-  Load got = load(*file, raw, true, &busy);
+  Load got = load(*file, raw, wait_if_held, &busy);
   if (busy) impl_->may_wait = false;
   state_ = got == Load::ok ? State::read : got == Load::missing ? State::missing : State::unreadable;
   impl_->take(decode(std::move(raw)));
@@ -750,53 +893,50 @@ std::string ProfileFile::read(const std::string& section, const std::string& key
   if (state_ == State::unset) return std::string();
   std::string_view sec = trim_blanks(section);
   std::string_view k = trim_blanks(key);
-  if (!names_ok(sec, k) || state_ != State::read) return def;
+  if (!names_ok(sec, k) || state_ == State::unreadable) return def;
   const Image& im = impl_->image;
   std::string s = to_image(im, sec), kk = to_image(im, k);
-  auto it = impl_->index.find(std::make_pair(std::string_view(s), std::string_view(kk)));
+  if (const std::string* v = impl_->overlay.value(s, kk)) return from_image(im, *v);
+  auto it = impl_->index.find(Names(s, kk));
   return it == impl_->index.end() ? def : from_image(im, it->second.value);
 }
 
 bool ProfileFile::write(const std::string& section, const std::string& key, const std::string& value) {
-  if (state_ == State::unset) return false;
+  if (state_ == State::unset || state_ == State::unreadable) return false;
   std::string_view sec = trim_blanks(section);
   std::string_view k = trim_blanks(key);
   if (!names_ok(sec, k)) return false;
-  Impl& m = *impl_;
-  // Once a write has failed (waiting, when the file was held), the later
-  // writes of this view fail at once: the loading must not wait at each key.
-  bool ok = write_key(m, sec, k, value);
-  if (!ok) m.may_wait = false;
-  return ok;
+  impl_->staged.push_back({std::string(sec), std::string(k), value});
+  impl_->stage(impl_->staged.back());
+  return true;
 }
 
-bool ProfileFile::write_key(Impl& m, std::string_view sec, std::string_view k, const std::string& value) {
-  const bool wait = m.may_wait;
-  if (state_ != State::unreadable && stamp_of(m.path) == m.stamp) {
-    // The file is as it was read: when its line already reads exactly as the
-    // write would make it, there is nothing to do.
-    std::string s = to_image(m.image, sec), kk = to_image(m.image, k);
-    auto it = m.index.find(std::make_pair(std::string_view(s), std::string_view(kk)));
-    if (it != m.index.end()) {
-      const Line& line = it->second.line;
-      std::string_view now(m.image.text.data() + line.start, line.len + line.eol);
-      if (now == key_line(kk, to_image(m.image, value))) return true;
-    }
-    Image im = m.image;
-    if (!write_image(m.path, im, sec, k, value, wait)) return false;
-    m.take(std::move(im));
-    state_ = State::read;
-    return true;
+bool ProfileFile::commit() {
+  if (state_ == State::unset || state_ == State::unreadable) return impl_ == nullptr || impl_->staged.empty();
+  Impl& m = *impl_;
+  if (m.staged.empty()) return true;
+  if (!(stamp_of(m.path) == m.stamp)) {
+    // Another program changed the file since it was read: the writes go onto
+    // what is there now, so that its change is kept.
+    std::string raw;
+    Load got = load(m.path, raw, m.may_wait);
+    if (got == Load::failed) return false;
+    m.take(decode(std::move(raw)));
+    m.overlay.clear();
+    for (const auto& w : m.staged) m.stage(w);
   }
-  // Changed since it was read (or never read): start from what is there now.
-  std::string raw;
-  Load got = load(m.path, raw, wait);
-  if (got == Load::failed) return false;
-  Image im = decode(std::move(raw));
-  bool ok = write_image(m.path, im, sec, k, value, wait);
-  m.take(std::move(im));
-  if (got == Load::ok || ok) state_ = State::read;
-  return ok;
+  Image next;
+  next.enc = m.image.enc;
+  next.text = m.overlay.apply(m.image.text, m.image.skip());
+  next.tail = m.image.tail;
+  bool ok = next.text == m.image.text ||
+            (!is_read_only(m.path) && replace_file(m.path, encode(next), m.may_wait));
+  if (!ok) return false;
+  if (next.text != m.image.text) m.take(std::move(next));
+  m.overlay.clear();
+  m.staged.clear();
+  state_ = State::read;
+  return true;
 }
 
 }  // namespace rt

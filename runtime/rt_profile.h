@@ -8,12 +8,12 @@
 // code page, as everywhere in the program.
 //
 // Encodings, as the Windows profile functions take them: a file starting
-// with the UTF-16 little-endian byte-order mark is read and written in
-// UTF-16 LE, one starting with the UTF-8 mark in UTF-8; the texts of both
-// are converted to and from the ANSI code page at this module's edge (on
-// Windows the system's ANSI code page; elsewhere the byte strings are taken
-// as Latin-1, one byte for each character up to U+00FF, and a character
-// beyond it reads as '?'). Any other file is taken as bytes in the ANSI code
+// with a UTF-16 byte-order mark is read and written in UTF-16 in that byte
+// order (little- or big-endian), one starting with the UTF-8 mark in UTF-8;
+// the texts of these are converted to and from the ANSI code page at this
+// module's edge (on Windows the system's ANSI code page; elsewhere the byte
+// strings are taken as Latin-1, one byte for each character up to U+00FF,
+// and a character beyond it reads as '?'). Any other file is taken as bytes in the ANSI code
 // page, and its values come back byte for byte.
 //
 // Every other line of the file is kept byte for byte (or unit for unit in a
@@ -49,17 +49,27 @@ std::string profile_read(const std::optional<std::string>& file, const std::stri
 bool profile_write(const std::optional<std::string>& file, const std::string& section,
                    const std::string& key, const std::string& value);
 
-// The settings file read and parsed once, for a run of many reads (the
-// window's loading): reads are served from memory; a write goes to the disk
-// at once, as profile_write's does, and later reads see it. A write checks
-// first that the file on disk is still the one read (its size and time of
-// last change); when another program changed it meanwhile, the write reads
-// it again so that the change is kept.
+// The settings file read and parsed once, for a run of many reads and
+// writes (the window's loading): reads are served from memory, and see the
+// writes made through the view. The writes reach the disk together, as one
+// replacement of the file, at commit(); until then the file is as it was. Each
+// key lands where profile_write would have put it at that moment, so the file
+// comes out as the same writes one by one would leave it. When another
+// program changed the file since it was read (its size or time of last
+// change), commit() reads it again and puts the writes onto what it finds,
+// so that the change is kept.
+//
+// In a UTF-16 or UTF-8 file, a write of the value a read gives is no change
+// when the stored text is one the ANSI code page cannot hold exactly: the
+// stored text stays as it was written, rather than its '?'-for-what-is-missing
+// reading.
 class ProfileFile {
  public:
   enum class State { read, missing, unreadable, unset };
 
-  explicit ProfileFile(const std::optional<std::string>& file);
+  // Reads the file; a file that another program holds is tried again for a
+  // short while when wait_if_held, else only once.
+  explicit ProfileFile(const std::optional<std::string>& file, bool wait_if_held = true);
   ~ProfileFile();
   ProfileFile(const ProfileFile&) = delete;
   ProfileFile& operator=(const ProfileFile&) = delete;
@@ -69,13 +79,18 @@ class ProfileFile {
   // unset.
   State state() const { return state_; }
 
-  // As profile_read and profile_write.
+  // As profile_read.
   std::string read(const std::string& section, const std::string& key, const std::string& def) const;
+  // Keeps the write for commit(); false when it never could reach the file
+  // (unset, unreadable, a name that could not be found again).
   bool write(const std::string& section, const std::string& key, const std::string& value);
+  // Puts every write kept so far into the file, in one replacement; true when
+  // the file now holds them all (nothing to write is true as well), false
+  // when it took none (read-only, held, no folder): the writes are then kept.
+  bool commit();
 
  private:
   struct Impl;
-  bool write_key(Impl& m, std::string_view section, std::string_view key, const std::string& value);
   std::unique_ptr<Impl> impl_;
   State state_ = State::unset;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "rules/time_rules.h"
@@ -47,29 +48,39 @@ std::string& table_element(const TimeField& f, WMainState& s) {
 // back until the loading is done and its timer runs, so that an open box
 // never holds up the watch: the engine then sees the whole window loaded.
 // Of the failed writes only the first gives a box (a first start in a folder
-// that takes no files must not show one for each key); after a file that
-// could not be read, the loading writes nothing.
+// that takes no files must not show one for each key).
 class LoadingHost final : public ScriptHost {
  public:
-  explicit LoadingHost(ScriptHost& window) : w_(window), readable_(window.loading_begin()) {
-    if (!readable_) file_error_box(reason_not_read);
-  }
+  LoadingHost(ScriptHost& window, bool wait_if_held)
+      : w_(window), readable_(window.loading_begin(wait_if_held)) {}
   ~LoadingHost() override {
-    // A runtime error ended the loading: the boxes that arose before it
-    // are still shown, without a timer.
-    if (!done_) {
-      w_.loading_end();
+    // A runtime error ended the loading: what it wrote so far goes to the
+    // file, and the boxes that arose before it are still shown, without a
+    // timer. Nothing may leave a destructor.
+    if (done_) return;
+    try {
+      end_view();
       show_held_boxes();
+    } catch (...) {
     }
   }
   LoadingHost(const LoadingHost&) = delete;
   LoadingHost& operator=(const LoadingHost&) = delete;
 
-  // The last step: the timer first, then the boxes.
+  bool readable() const { return readable_; }
+
+  // The last step: the writes, the timer, then the boxes.
   void timer_set(double seconds) override {
     done_ = true;
-    w_.loading_end();
+    end_view();
     w_.timer_set(seconds);
+    show_held_boxes();
+  }
+  // The file could not be read: the window tries it again on its timer.
+  void loading_wait(double seconds) override {
+    done_ = true;
+    w_.loading_end();
+    w_.loading_wait(seconds);
     show_held_boxes();
   }
 
@@ -87,12 +98,12 @@ class LoadingHost final : public ScriptHost {
   }
   std::string profile_read(const std::string& s, const std::string& k) override { return w_.profile_read(s, k); }
   bool profile_save(const std::string& s, const std::string& k, const std::string& v) override {
-    // Content that was not read is never replaced; its box has been told.
-    return readable_ ? w_.profile_save(s, k, v) : true;
+    if (!first_save_at_) first_save_at_ = boxes_.size();
+    return w_.profile_save(s, k, v);
   }
   std::string find_process(const std::string& p) override { return w_.find_process(p); }
-  bool loading_begin() override { return readable_; }
-  void loading_end() override {}
+  bool loading_begin(bool) override { return readable_; }
+  bool loading_end() override { return true; }
   bool window_running() override { return w_.window_running(); }
   std::string handed_self_restart_minute() override { return w_.handed_self_restart_minute(); }
 
@@ -101,6 +112,14 @@ class LoadingHost final : public ScriptHost {
     bool about_file;
     std::string entered, reason;
   };
+  // The loading's writes reach the file here; when they do not, the one box
+  // of the opening that says so stands where the first of them was made.
+  void end_view() {
+    if (w_.loading_end() || write_box_held_ || !first_save_at_) return;
+    write_box_held_ = true;
+    boxes_.insert(boxes_.begin() + static_cast<std::ptrdiff_t>(*first_save_at_),
+                  Box{true, std::string(), reason_not_written});
+  }
   void show_held_boxes() {
     std::vector<Box> boxes;
     boxes.swap(boxes_);
@@ -118,6 +137,7 @@ class LoadingHost final : public ScriptHost {
   bool readable_;
   bool done_ = false;
   bool write_box_held_ = false;
+  std::optional<std::size_t> first_save_at_;  // how many boxes were held at the loading's first write
   std::vector<Box> boxes_;
 };
 
@@ -219,10 +239,22 @@ std::int32_t interval_at_load(const std::string& stored) {
   return (n >= interval_min && n <= interval_max) ? n : interval_min;
 }
 
-void w_main_open_event(WMainState& s, ScriptHost& window) {
+namespace {
+
+// One loading of the window from the settings file; first tells the open
+// event's from a later try while the loading waits for its file.
+void load_window(WMainState& s, ScriptHost& window, bool first) {
   s.is_dog_lastcha = rt::text_format(rt::clock_now(), "yyyymmddhhmm");
-  // Everything below goes through the loading's view of the window.
-  LoadingHost h(window);
+  // Everything below goes through the loading's view of the window. A later
+  // try does not wait for a held file: the next try comes soon anyway.
+  LoadingHost h(window, first);
+  if (!h.readable()) {
+    // Nothing read, so nothing written and nothing for the engine to watch
+    // yet; the box is told once.
+    if (first) h.file_error_box(reason_not_read);
+    h.loading_wait(load_retry_seconds);
+    return;
+  }
 
   auto load_time_field = [&](const TimeField& f) {
     h.set_text(f.name, h.profile_read(f.section, f.key));
@@ -251,3 +283,9 @@ void w_main_open_event(WMainState& s, ScriptHost& window) {
 
   h.timer_set(1.0);
 }
+
+}  // namespace
+
+void w_main_open_event(WMainState& s, ScriptHost& window) { load_window(s, window, true); }
+
+void w_main_load_again(WMainState& s, ScriptHost& window) { load_window(s, window, false); }

@@ -27,11 +27,17 @@ struct ScriptHost {
   virtual bool profile_save(const std::string& section, const std::string& key, const std::string& value) = 0;
   virtual std::string find_process(const std::string& path) = 0;
   virtual void timer_set(double seconds) = 0;
-  // The loading's reading of the settings file: from loading_begin to
-  // loading_end the reads are served from one reading of the file. False
-  // when the file is there but could not be read.
-  virtual bool loading_begin() = 0;
-  virtual void loading_end() = 0;
+  // The loading's view of the settings file: from loading_begin to
+  // loading_end the reads are served from one reading of the file, and the
+  // writes reach it together at loading_end. loading_begin is false when the
+  // file is there but could not be read (another program holding it is
+  // waited for a little when wait_if_held); loading_end is false when the
+  // loading's writes did not reach the file.
+  virtual bool loading_begin(bool wait_if_held) = 0;
+  virtual bool loading_end() = 0;
+  // The file could not be read: from now on, every `seconds`, the window's
+  // timer runs w_main_load_again instead of the engine.
+  virtual void loading_wait(double seconds) = 0;
   // Whether the window still runs its course (not closed, no restart asked
   // for): boxes the loading holds back are shown only while it does.
   virtual bool window_running() = 0;
@@ -71,11 +77,19 @@ bool run_clicked(const std::string& control, WMainState& s, ScriptHost& h);
 
 // The window's open event: the reference minute, the 54 reads (from one
 // reading of the file) with each field's script run right after its read,
-// the guards, then the timer; the boxes of the loading come last, in the
-// order they arose, with the timer running. A file that could not be read
-// gives one box of its own and takes no write from the loading; failed
-// writes give one box per opening.
+// the guards, the loading's writes in one, then the timer; the boxes of the
+// loading come last, in the order they arose, with the timer running. A
+// failed write of the loading gives one box per opening.
+// A file that could not be read gives one box of its own, and the loading
+// waits for it: nothing is read or written, the engine does not run, and
+// the window's timer runs w_main_load_again every few seconds until the file
+// can be read; the loading then runs as at any opening.
 void w_main_open_event(WMainState& s, ScriptHost& window);
+// One more try of a loading that waits for its file; no box when the file is
+// still held.
+void w_main_load_again(WMainState& s, ScriptHost& window);
+// How often a loading that waits for its file tries it again.
+constexpr double load_retry_seconds = 2.0;
 
 // The patrol interval in force after loading a stored text: the stored
 // interval when it is a valid one, else the smallest.

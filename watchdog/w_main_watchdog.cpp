@@ -28,7 +28,15 @@ bool runs_under_own_name(const rt::StartedProcess& process, const std::string& p
 
 void WatchdogWindow::ev_open() { w_main_open_event(state, *this); }
 
-void WatchdogWindow::ev_timer() { engine_tick(state, *this); }
+void WatchdogWindow::ev_timer() {
+  if (waiting_for_file_) {
+    // Set again by the try when the file is still held.
+    waiting_for_file_ = false;
+    w_main_load_again(state, *this);
+    return;
+  }
+  engine_tick(state, *this);
+}
 
 void WatchdogWindow::ev_modified(int index) {
   run_modified(std::string(layout::controls()[static_cast<std::size_t>(index) - 1].name), state, *this);
@@ -88,12 +96,22 @@ void WatchdogWindow::profile_write(const std::string& section, const std::string
   (void)rt::profile_write(paths_.ini, section, key, value);
 }
 
-bool WatchdogWindow::loading_begin() {
-  loading_ = std::make_unique<rt::ProfileFile>(paths_.ini);
+bool WatchdogWindow::loading_begin(bool wait_if_held) {
+  loading_ = std::make_unique<rt::ProfileFile>(paths_.ini, wait_if_held);
   return loading_->state() != rt::ProfileFile::State::unreadable;
 }
 
-void WatchdogWindow::loading_end() { loading_.reset(); }
+bool WatchdogWindow::loading_end() {
+  if (!loading_) return true;
+  bool written = loading_->commit();
+  loading_.reset();
+  return written;
+}
+
+void WatchdogWindow::loading_wait(double seconds) {
+  waiting_for_file_ = true;
+  timer_set(seconds);
+}
 
 bool WatchdogWindow::window_running() {
   return hwnd() && IsWindow(hwnd()) && !rt::application_restart_requested();

@@ -62,8 +62,9 @@ class WatchdogWindow final : public WMain, private ScriptHost, private EngineHos
   void file_error_box(const std::string& reason_utf8) override;
   std::string profile_read(const std::string& section, const std::string& key) override;
   bool profile_save(const std::string& section, const std::string& key, const std::string& value) override;
-  bool loading_begin() override;
-  void loading_end() override;
+  bool loading_begin(bool wait_if_held) override;
+  bool loading_end() override;
+  void loading_wait(double seconds) override;
   bool window_running() override;
   // The engine's own writes: no box, whatever happens.
   void profile_write(const std::string& section, const std::string& key, const std::string& value) override;
@@ -84,4 +85,5 @@ class WatchdogWindow final : public WMain, private ScriptHost, private EngineHos
   WatchdogHandover own_handover_;
   WatchdogHandover& handover_;
   std::unique_ptr<rt::ProfileFile> loading_;  // while the open event loads
+  bool waiting_for_file_ = false;             // the timer tries the loading again, not the engine
 };

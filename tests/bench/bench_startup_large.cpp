@@ -3,6 +3,9 @@
 //
 //   startup_large_vs_small: from the process's start to the loaded window
 //     with its timer running, large file against small (target <= 2).
+//   first_start_large_vs_small: the same for a first start, the 20 MB file
+//     and the small one both without the 44 keys, which the loading then
+//     writes (target <= 2).
 #include <windows.h>
 
 #include <cstdio>
@@ -69,6 +72,20 @@ int main() {
     if (a > 0) small_s.push_back(a);
     if (b > 0) large_s.push_back(b);
   }
+
+  // A first start: the interval alone is set, so the loading adds the 44
+  // keys; each round starts from the file without them.
+  const std::string old_small = "[Dog_system]\r\nintertime=30\r\n";
+  const std::string old_large = old_small + "[Moni_list]\r\n" + log;
+  std::vector<double> first_small_s, first_large_s;
+  for (int round = 0; round < kRounds; ++round) {
+    put(small / "velstrom.ini", old_small);
+    put(large / "velstrom.ini", old_large);
+    double a = start_once(watchdog, small.wstring());
+    double b = start_once(watchdog, large.wstring());
+    if (a > 0) first_small_s.push_back(a);
+    if (b > 0) first_large_s.push_back(b);
+  }
   std::error_code ec;
   fs::remove_all(base, ec);
 
@@ -76,5 +93,9 @@ int main() {
   std::printf("startup_small_settings_s: %.3f\n", s);
   std::printf("startup_large_settings_s: %.3f\n", l);
   std::printf("startup_large_vs_small: %.2f\n", ratio(l, s));
+  double fs_ = median(first_small_s), fl = median(first_large_s);
+  std::printf("first_start_small_settings_s: %.3f\n", fs_);
+  std::printf("first_start_large_settings_s: %.3f\n", fl);
+  std::printf("first_start_large_vs_small: %.2f\n", ratio(fl, fs_));
   return 0;
 }

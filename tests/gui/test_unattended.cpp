@@ -9,17 +9,21 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_loop.h"
 #include "app/quenbrodal.h"
 #include "gui/dialog_driver.h"
+#include "runtime/rt_codepage.h"
 #include "runtime/rt_datetime.h"
 #include "runtime/rt_profile.h"
+#include "runtime/rt_win.h"
 #include "support/test_support.h"
 #include "support/working_dir.h"
 #include "watchdog/w_main.h"
+#include "win/hold_support.h"
 #include "win/process_support.h"
 
 namespace {
@@ -45,7 +49,8 @@ struct Road {
   std::vector<DWORD> pids_seen;
   int most_copies = 0;
   std::vector<std::string> startup_minutes;
-  std::function<void(const std::string& minute)> each_look;  // at every look of the watch
+  std::function<void(const std::string& minute)> each_look;  // what a test adds to each look
+  bool file_held = false;  // another program holds the settings file
 };
 
 Road* road = nullptr;
@@ -69,12 +74,13 @@ void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
   for (DWORD pid : pids)
     if (std::find(road->pids_seen.begin(), road->pids_seen.end(), pid) == road->pids_seen.end())
       road->pids_seen.push_back(pid);
-  std::string lasttime = rt::profile_read(road->ini, "file_1", "lasttime", "");
+  if (road->each_look) road->each_look(fake_minute());
+  // A read of a file that another program holds waits: not while it does.
+  std::string lasttime = road->file_held ? road->last_lasttime : rt::profile_read(road->ini, "file_1", "lasttime", "");
   if (lasttime != road->last_lasttime) {
     road->last_lasttime = lasttime;
     road->log.push_back(fake_minute() + " lasttime " + lasttime);
   }
-  if (road->each_look) road->each_look(fake_minute());
   bool late = GetTickCount64() - road->started_ms > 90000;
   if (fake_minute() >= road->close_at || late) {
     road->gave_up = late;
@@ -111,6 +117,16 @@ std::string run_road(Road& r, const testsupport::TempDir& dir,
   return seen;
 }
 
+// The road's program: a copy of the fixture program under a name no other
+// test picks, in the road's folder.
+std::filesystem::path road_program(Road& r, const testsupport::TempDir& dir, const std::wstring& pump,
+                                   const wchar_t* stem) {
+  r.image = procsupport::unique_stem(stem) + L".exe";
+  std::filesystem::path program = dir.path() / r.image;
+  std::filesystem::copy_file(pump, program);
+  return program;
+}
+
 TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
   std::wstring pump = procsupport::pump_exe();
   ASSERT_FALSE(pump.empty()) << "the fixture program is not built";
@@ -118,9 +134,7 @@ TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
   Road r;
   // The open event's reading gives 02:59:50; then two ticks in each minute.
   r.start_s = 2 * 3600 + 59 * 60 + 35;
-  r.image = procsupport::unique_stem(L"Road") + L".exe";
-  std::filesystem::path program = dir.path() / r.image;
-  std::filesystem::copy_file(pump, program);
+  std::filesystem::path program = road_program(r, dir, pump, L"Road");
   r.ini = dir.file("velstrom.ini");
   testsupport::write_bytes(r.ini,
                            "[Dog_system]\r\nretime_2=0308\r\nintertime=5\r\n"
@@ -197,9 +211,7 @@ TEST(Unattended, ASettingsFileThatTakesNoWriteGivesOneSelfRestartAndOneProgramRe
   // new run has ticks left in that minute.
   r.start_s = 3 * 3600 + 5 * 60 + 45;
   r.close_at = "0311";
-  r.image = procsupport::unique_stem(L"Ro") + L".exe";
-  std::filesystem::path program = dir.path() / r.image;
-  std::filesystem::copy_file(pump, program);
+  std::filesystem::path program = road_program(r, dir, pump, L"Ro");
   r.ini = dir.file("velstrom.ini");
   testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_1=0308\r\nintertime=30\r\n[Moni_list]\r\nfile_1=" +
                                       procsupport::ansi(program.wstring()) + "\r\n[file_1]\r\nrestart1=0308\r\n");
@@ -233,9 +245,7 @@ TEST(Unattended, ABatchFileRowRunsOnceAndItsRestartEndsWhatItStarted) {
   r.start_s = 2 * 3600 + 59 * 60 + 30;
   r.step_s = 30;
   r.close_at = "0320";
-  r.image = procsupport::unique_stem(L"Bt") + L".exe";
-  std::filesystem::path program = dir.path() / r.image;
-  std::filesystem::copy_file(pump, program);
+  std::filesystem::path program = road_program(r, dir, pump, L"Bt");
   std::filesystem::path batch = dir.path() / (procsupport::unique_stem(L"Feed") + L".bat");
   testsupport::write_bytes(batch, "@\"" + procsupport::ansi(program.wstring()) + "\"\r\n");
   r.ini = dir.file("velstrom.ini");
@@ -260,9 +270,7 @@ namespace fs = std::filesystem;
 // A batch file of the fixture program: its path; the program's image name
 // is the road's.
 fs::path batch_row(Road& r, const testsupport::TempDir& dir, const wchar_t* stem) {
-  r.image = procsupport::unique_stem(stem) + L".exe";
-  const fs::path program = dir.path() / r.image;
-  fs::copy_file(procsupport::pump_exe(), program);
+  const fs::path program = road_program(r, dir, procsupport::pump_exe(), stem);
   const fs::path batch = dir.path() / (procsupport::unique_stem(L"Feed") + L".bat");
   testsupport::write_bytes(batch, "@\"" + procsupport::ansi(program.wstring()) + "\"\r\n");
   return batch;
@@ -349,6 +357,74 @@ TEST(Unattended, ABatchFileRowTypedWithBlanksRunsOnceAcrossASelfRestartAndItsRes
   EXPECT_EQ(r.most_copies, 1) << seen;
   EXPECT_EQ(r.pids_seen.size(), 2u) << seen;
   EXPECT_EQ(rt::profile_read(r.ini, "file_1", "lasttime", ""), "2024-03-05 03:11") << seen;
+}
+
+TEST(Unattended, ASettingsFileHeldOverASelfRestartIsLoadedOnceLetGo) {
+  std::wstring pump = procsupport::pump_exe();
+  ASSERT_FALSE(pump.empty()) << "the fixture program is not built";
+  // Held from just before the self-restart: the old run's write of the
+  // restart minute and the new run's reading both wait in vain, and the new
+  // run shows its box. A few seconds more, or ten.
+  for (DWORD hold_ms : {4500u, 10000u}) {
+    SCOPED_TRACE(hold_ms);
+    testsupport::TempDir dir("ostr road held");
+    Road r;
+    // As the first road: the first patrol at 03:05, the self-restart at 03:08.
+    r.start_s = 2 * 3600 + 59 * 60 + 35;
+    r.close_at = "0317";
+    std::filesystem::path program = road_program(r, dir, pump, L"Hd");
+    r.ini = dir.file("velstrom.ini");
+    const std::string path = procsupport::ansi(program.wstring());
+    testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_2=0308\r\nintertime=5\r\n[Moni_list]\r\nfile_1=" + path +
+                                        "\r\n[file_1]\r\nrestart4=2300\r\n");
+    std::unique_ptr<holdsupport::Holder> holder;
+    ULONGLONG released_at = 0, loaded_at = 0;
+    std::size_t pids_before_release = 0;
+    bool running_at_release = true;
+    r.each_look = [&](const std::string&) {
+      const std::int64_t now_s = r.start_s + r.reads * r.step_s;
+      if (!holder && now_s >= 3 * 3600 + 7 * 60 + 30) {
+        procsupport::kill_all(r.image);  // so the new run has a program to start
+        holder = std::make_unique<holdsupport::Holder>(procsupport::wide(r.ini), hold_ms);
+        r.log.push_back("held at " + std::to_string(GetTickCount64() - r.started_ms) + " ms");
+        r.file_held = true;
+      }
+      if (holder && !released_at && holder->wait_released(0)) {
+        released_at = GetTickCount64();
+        r.file_held = false;
+        pids_before_release = r.pids_seen.size();
+        running_at_release = !procsupport::pids_of(r.image).empty();
+        r.log.push_back(fake_minute() + " let go at " + std::to_string(GetTickCount64() - r.started_ms) + " ms");
+      }
+      if (r.startups == 2 && !loaded_at && r.w_main && rt::control_text(r.w_main->control("sle_file_1")) == path)
+        loaded_at = GetTickCount64();
+    };
+    guitest::DialogDriver driver({}, 120000);  // the box is dismissed at once
+    std::string seen = run_road(r, dir, [&](quenbrodal&) {
+      r.log.push_back("start-up done at " + std::to_string(GetTickCount64() - r.started_ms) + " ms, row 1 " +
+                      rt::control_text(r.w_main->control("sle_file_1")) + ", boxes " + std::to_string(driver.seen().size()));
+    });
+    ASSERT_TRUE(holder && holder->held()) << seen;
+
+    EXPECT_FALSE(r.gave_up) << seen;
+    ASSERT_EQ(r.startups, 2) << "one self-restart, not another after the late loading\n" << seen;
+    EXPECT_EQ(r.startup_minutes[1], "0308");
+    ASSERT_EQ(driver.seen().size(), 1u) << "one box for the whole wait\n" << seen;
+    EXPECT_EQ(driver.seen()[0].text, u8"无法读取设置文件" + rt::utf8_from_wide(procsupport::wide(r.ini)));
+    ASSERT_NE(released_at, 0u) << seen;
+    EXPECT_FALSE(running_at_release) << "nothing started while the file was held\n" << seen;
+    ASSERT_NE(loaded_at, 0u) << "the stored values come once the file is let go\n" << seen;
+    EXPECT_LE(loaded_at - released_at, 10000u) << seen;
+    // The program, killed while the file was held, is started by the new
+    // run's patrol: two PIDs in all, never two at once.
+    EXPECT_EQ(pids_before_release, 1u) << seen;
+    EXPECT_EQ(r.pids_seen.size(), 2u) << seen;
+    EXPECT_EQ(r.most_copies, 1) << seen;
+    EXPECT_GE(rt::profile_read(r.ini, "file_1", "lasttime", ""), "2024-03-05 03:10") << seen;
+    EXPECT_EQ(rt::profile_read(r.ini, "Dog_system", "retime_2", ""), "0308") << "nothing lost";
+    EXPECT_EQ(rt::profile_read(r.ini, "Moni_list", "file_1", ""), path);
+    EXPECT_EQ(rt::profile_read(r.ini, "file_1", "restart4", ""), "2300");
+  }
 }
 
 }  // namespace

@@ -358,13 +358,19 @@ namespace {
 
 // A text as UTF-16 LE bytes with the byte-order mark (ASCII and Latin-1
 // characters given as single bytes, others as \u escapes through char16_t).
-std::string utf16(const std::u16string& text, bool mark = true) {
-  std::string out = mark ? "\xFF\xFE" : "";
+std::string utf16(const std::u16string& text, bool mark = true, bool big_endian = false) {
+  std::string out = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
   for (char16_t u : text) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>(u >> 8);
+    out += static_cast<char>(big_endian ? u >> 8 : u & 0xFF);
+    out += static_cast<char>(big_endian ? u & 0xFF : u >> 8);
   }
   return out;
+}
+std::string utf16be(const std::u16string& text) { return utf16(text, true, true); }
+
+std::string trimmed(const std::string& s) {
+  std::size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 }  // namespace
@@ -392,6 +398,14 @@ TEST_F(Profile, EncodingsAreReadAndWrittenInTheirOwnForm) {
        "D:\\\xE9t\xE9", utf16(u"[a]\r\nk=\u4E2D1\r\nj=D:\\\u00E9t\u00E9\r\n"), "k", "?1"},
       {"UTF-16: an odd last byte stays last", utf16(u"[a]\r\nk=1\r\n") + "x", "a", "k", "2",
        utf16(u"[a]\r\nk=2\r\n") + "x", "k", "1"},
+      {"UTF-16 BE: change a key, keep the mark, the byte order and a Chinese comment",
+       utf16be(u"; \u4E2D\u6587\r\n[Dog_system]\r\nretime_1=0100\r\nname=Caf\u00E9\r\n"), "Dog_system", "retime_1",
+       "0230", utf16be(u"; \u4E2D\u6587\r\n[Dog_system]\r\nretime_1=0230\r\nname=Caf\u00E9\r\n"), "name",
+       "Caf\xE9"},
+      {"UTF-16 BE: a new section after a last line without an end, and an odd last byte",
+       utf16be(u"[Moni_list]\r\nfile_1=C:\\p\u00E9\\a.exe") + "x", "file_1", "lasttime", "2024-05-01 03:00",
+       utf16be(u"[Moni_list]\r\nfile_1=C:\\p\u00E9\\a.exe\r\n[file_1]\r\nlasttime=2024-05-01 03:00\r\n") + "x",
+       "file_1", "C:\\p\xE9\\a.exe"},
       {"UTF-8 with its mark stays UTF-8", "\xEF\xBB\xBF; \xE4\xB8\xAD\r\n[a]\r\nk=caf\xC3\xA9\r\n", "a", "j",
        "D:\\\xE9t\xE9", "\xEF\xBB\xBF; \xE4\xB8\xAD\r\n[a]\r\nk=caf\xC3\xA9\r\nj=D:\\\xC3\xA9t\xC3\xA9\r\n", "k",
        "caf\xE9"},
@@ -408,6 +422,7 @@ TEST_F(Profile, EncodingsAreReadAndWrittenInTheirOwnForm) {
     rt::ProfileFile view(ini);
     EXPECT_EQ(view.read(c.section == "file_1" ? "Moni_list" : c.section, c.other_key, "dflt"), c.other_value);
     EXPECT_TRUE(view.write(c.section, c.key, c.value));
+    EXPECT_TRUE(view.commit());
     EXPECT_EQ(bytes(), c.after);
     EXPECT_EQ(view.read(c.section, c.key, "dflt"), c.value);
   }
@@ -455,23 +470,124 @@ TEST_F(Profile, OnceReadViewServesReadsAndSeesItsOwnAndOthersWrites) {
   EXPECT_EQ(view.read("Moni_list", "file_1", "dflt"), "C:\\a.exe");
   EXPECT_EQ(view.read("Moni_list", "file_2", "dflt"), "dflt");
   put(kept);
-  // A write goes to the disk at once and later reads see it; one that
-  // changes nothing writes nothing, even to a read-only file.
+  // A write is seen by later reads at once and reaches the disk at commit.
   EXPECT_TRUE(view.write("Dog_system", "retime_3", "0300"));
+  EXPECT_EQ(view.read("dog_system", "RETIME_3", ""), "0300");
+  EXPECT_EQ(bytes(), kept) << "nothing on disk before the commit";
+  EXPECT_TRUE(view.commit());
   EXPECT_EQ(profile_read(ini, "Dog_system", "retime_3", ""), "0300");
-  EXPECT_EQ(view.read("Dog_system", "retime_3", ""), "0300");
+  // One that changes nothing writes nothing, even to a read-only file; one
+  // that does is refused there and kept for a later commit.
   make_read_only(ini);
+  const std::string ro = bytes();
   EXPECT_TRUE(view.write("Dog_system", "retime_3", "0300"));
-  EXPECT_FALSE(view.write("Dog_system", "retime_3", "0400"));
-  EXPECT_EQ(view.read("Dog_system", "retime_3", ""), "0300");
+  EXPECT_TRUE(view.commit());
+  EXPECT_TRUE(view.write("Dog_system", "retime_3", "0400"));
+  EXPECT_FALSE(view.commit());
+  EXPECT_EQ(bytes(), ro);
   fs::permissions(ini, fs::perms::owner_write, fs::perm_options::add);
-  // A change another program made after the reading is kept by a write.
-  std::string theirs = bytes() + "[Theirs]\r\nx=1\r\n";
-  put(theirs);
-  EXPECT_TRUE(view.write("Dog_system", "retime_4", "0400"));
-  EXPECT_EQ(profile_read(ini, "Theirs", "x", ""), "1");
-  EXPECT_EQ(view.read("Theirs", "x", ""), "1");
-  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_4", ""), "0400");
+  EXPECT_TRUE(view.commit());
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_3", ""), "0400");
+}
+
+TEST_F(Profile, OnceReadViewKeepsWhatAnotherProgramChangedBeforeItsCommit) {
+  struct Case {
+    const char* what;
+    std::string theirs;  // what the other program leaves, from the file as read
+  };
+  const std::string before = "[Dog_system]\r\nretime_1=0100\r\n[Moni_list]\r\nfile_1=C:\\a.exe\r\n";
+  const Case cases[] = {
+      {"a section added", before + "[Theirs]\r\nx=1\r\n"},
+      // The same size as before: only the time of the change tells.
+      {"a value edited in place, same size", "[Dog_system]\r\nretime_1=0100\r\n[Moni_list]\r\nfile_1=D:\\b.exe\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(before);
+    rt::ProfileFile view(ini);
+    EXPECT_EQ(view.read("Moni_list", "file_1", ""), "C:\\a.exe");
+    EXPECT_TRUE(view.write("Dog_system", "retime_2", "0200"));
+    const auto was = fs::last_write_time(ini);
+    put(c.theirs);
+    fs::last_write_time(ini, was + std::chrono::seconds(2));
+    EXPECT_TRUE(view.commit());
+    rt::ProfileFile again(ini);
+    for (const rt::ProfileFile* v : {&view, &again}) {
+      EXPECT_EQ(v->read("Moni_list", "file_1", ""), profile_read(ini, "Moni_list", "file_1", "")) << "their edit is seen";
+      EXPECT_EQ(v->read("Dog_system", "retime_2", ""), "0200");
+    }
+    EXPECT_EQ(bytes(), "[Dog_system]\r\nretime_1=0100\r\nretime_2=0200\r\n" + c.theirs.substr(c.theirs.find("[Moni_list]")));
+  }
+}
+
+TEST_F(Profile, OnceReadViewNeverWritesBackAValueTheByteStringsCannotHold) {
+  // Natively the byte strings are Latin-1: the Chinese path reads as "C:\\?? ??.exe".
+  const std::string path_utf8 = "C:\\\xE6\xB3\xB5\xE7\xAB\x99 \xE4\xBA\x8C\xE5\x8F\xB7.exe";
+  const std::string files[] = {
+      utf16(u"[Moni_list]\r\nfile_1=C:\\\u6CF5\u7AD9 \u4E8C\u53F7.exe\r\nfile_2 = C:\\\u6CF5.exe \r\n"),
+      "\xEF\xBB\xBF[Moni_list]\r\nfile_1=" + path_utf8 + "\r\nfile_2 = C:\\\xE6\xB3\xB5.exe \r\n",
+  };
+  for (const auto& before : files) {
+    put(before);
+    rt::ProfileFile view(ini);
+    const std::string read = view.read("Moni_list", "file_1", "");
+    EXPECT_EQ(read, "C:\\?? ??.exe");
+    EXPECT_TRUE(view.write("Moni_list", "file_1", read));
+    EXPECT_TRUE(view.write("Moni_list", "file_2", view.read("Moni_list", "file_2", "")));
+    EXPECT_TRUE(view.commit());
+    EXPECT_EQ(bytes(), before) << "the stored texts stay as they were written";
+    // Another text is a change like any other.
+    EXPECT_TRUE(view.write("Moni_list", "file_1", "C:\\b.exe"));
+    EXPECT_TRUE(view.commit());
+    EXPECT_EQ(profile_read(ini, "Moni_list", "file_1", ""), "C:\\b.exe");
+  }
+}
+
+TEST_F(Profile, OnceReadViewCommitsAsTheSameWritesOneByOne) {
+  // Every kind of place a key can land in, and files of each form; a view's
+  // one commit must leave the same bytes as the writes one at a time.
+  const std::vector<std::string> files = {
+      "",
+      "; only a comment",
+      "[Dog_system]\r\nretime_1=0100\r\n; note\r\n\r\n[Moni_list]\r\nfile_1 = C:\\a.exe\r\n[dog_system]\r\nx=1\r\n"
+      "[file_2]\r\nrestart1=0900",
+      "[file_1]\nrestart1=01\n[FILE_1]\nrestart2=02\n[Moni_list]\nfile_1=C:\\x.exe\r",
+      "\xEF\xBB\xBF[Dog_system]\r\nretime_1=0100\r\n",
+      utf16(u"[Dog_system]\r\nretime_1=0100\r\n[file_3]\r\nlasttime=2024\r\n"),
+      utf16be(u"[Moni_list]\r\nfile_2=C:\\p\u00E9.exe"),
+  };
+  struct W {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const std::vector<W> writes = {
+      {"Dog_system", "retime_1", ""},        {"Dog_system", "retime_2", "0200"}, {"Moni_list", "file_1", " C:\\a.exe "},
+      {"file_1", "restart1", "0300"},        {"new_one", "k", "v"},              {"Dog_system", "retime_3", "x"},
+      {"file_2", "restart1", ""},            {"new_two", "k", "1"},              {"NEW_ONE", "j", "2"},
+      {"Dog_system", "retime_2", "0230"},    {"file_2", "restart2", "0400"},     {"Moni_list", "file_2", "C:\\p\xE9.exe"},
+      {"file_3", "lasttime", "2024-05-01 03:00"}, {"new_two", "K", "3"},
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE("file " + std::to_string(i));
+    auto start = [&] {
+      if (i == 0)
+        fs::remove(ini);  // no file yet
+      else
+        put(files[i]);
+    };
+    start();
+    for (const auto& w : writes) ASSERT_TRUE(profile_write(ini, w.section, w.key, w.value));
+    const std::string one_by_one = bytes();
+    start();
+    rt::ProfileFile view(ini);
+    for (const auto& w : writes) {
+      ASSERT_TRUE(view.write(w.section, w.key, w.value));
+      EXPECT_EQ(view.read(w.section, w.key, "dflt"), trimmed(w.value)) << "seen before the commit";
+    }
+    EXPECT_TRUE(view.commit());
+    EXPECT_EQ(bytes(), one_by_one);
+  }
 }
 
 TEST_F(Profile, OnceReadViewOfMissingUnreadableAndUnsetFiles) {
@@ -480,6 +596,8 @@ TEST_F(Profile, OnceReadViewOfMissingUnreadableAndUnsetFiles) {
   EXPECT_EQ(missing.read("a", "k", "dflt"), "dflt");
   EXPECT_TRUE(missing.write("a", "k", "1"));
   EXPECT_EQ(missing.read("a", "k", "dflt"), "1");
+  EXPECT_FALSE(fs::exists(ini)) << "made at the commit";
+  EXPECT_TRUE(missing.commit());
   EXPECT_EQ(bytes(), "[a]\r\nk=1\r\n");
 
   fs::remove(ini);
@@ -488,6 +606,7 @@ TEST_F(Profile, OnceReadViewOfMissingUnreadableAndUnsetFiles) {
   EXPECT_EQ(unreadable.state(), rt::ProfileFile::State::unreadable);
   EXPECT_EQ(unreadable.read("a", "k", "dflt"), "dflt");
   EXPECT_FALSE(unreadable.write("a", "k", "1"));
+  EXPECT_TRUE(unreadable.commit()) << "nothing kept to write";
   EXPECT_TRUE(fs::is_directory(ini));
 
   rt::ProfileFile unset{std::optional<std::string>()};

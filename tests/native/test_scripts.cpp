@@ -2,6 +2,7 @@
 // script checks, writes, keeps and puts back, and the order of the loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,7 +24,9 @@ struct FakeWindow : ScriptHost {
   // "box", "begin", "end", "timer".
   std::vector<std::string> events;
   bool writes_fail = false;
+  bool commit_fails = false;  // the loading's writes, kept until its end, do not reach the file
   bool unreadable = false;
+  std::vector<double> waits;
   int boxes_until_restart = -1;  // the window stops running after this many boxes
 
   std::string text(const std::string& c) override { return texts[c]; }
@@ -55,11 +58,18 @@ struct FakeWindow : ScriptHost {
     timer.push_back(s);
     events.push_back("timer");
   }
-  bool loading_begin() override {
-    events.push_back("begin");
+  bool loading_begin(bool wait_if_held) override {
+    events.push_back(wait_if_held ? "begin" : "try");
     return !unreadable;
   }
-  void loading_end() override { events.push_back("end"); }
+  bool loading_end() override {
+    events.push_back("end");
+    return !commit_fails;
+  }
+  void loading_wait(double seconds) override {
+    waits.push_back(seconds);
+    events.push_back("wait");
+  }
   bool window_running() override {
     return boxes_until_restart < 0 || static_cast<int>(boxes.size()) < boxes_until_restart;
   }
@@ -366,23 +376,24 @@ void bad_times(FakeWindow& w) {
 TEST_F(OpenEvent, BoxesComeOnlyOnceEveryReadAndScriptHasRunAndTheTimerRuns) {
   struct Case {
     const char* what;
-    bool writes_fail, unreadable;
+    bool writes_fail, commit_fails;
     std::vector<std::string> boxes;
   };
   const Case cases[] = {
       {"bad stored times", false, false, {"2500" + not_time, "99" + not_time}},
       // The first failed write gives the only box of its kind, where it arose.
       {"and a file that takes no write", true, false, {not_written, "2500" + not_time, "99" + not_time}},
-      // Nothing is written to a file that was not read, so no write fails.
-      {"and a file that cannot be read", true, true, {not_read}},
+      // The loading's writes reach the file together at its end; when they
+      // do not, the one box stands where the first of them was made.
+      {"and a file that takes none of the loading's writes", false, true, {not_written, "2500" + not_time, "99" + not_time}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakeWindow w;
     WMainState s;
-    if (!c.unreadable) bad_times(w);
+    bad_times(w);
     w.writes_fail = c.writes_fail;
-    w.unreadable = c.unreadable;
+    w.commit_fails = c.commit_fails;
     w_main_open_event(s, w);
     EXPECT_EQ(w.boxes, c.boxes);
     // begin, the 54 reads and the scripts' writes, end, the timer, the boxes.
@@ -390,7 +401,7 @@ TEST_F(OpenEvent, BoxesComeOnlyOnceEveryReadAndScriptHasRunAndTheTimerRuns) {
     int reads = 0, writes = 0;
     for (const auto& e : w.events) reads += e == "read", writes += e == "write";
     EXPECT_EQ(reads, 54);
-    EXPECT_EQ(writes, c.unreadable ? 0 : 44 - 2);
+    EXPECT_EQ(writes, 44 - 2);
     expected.insert(expected.end(), w.events.begin() + 1, w.events.begin() + 1 + reads + writes);
     expected.insert(expected.end(), {"end", "timer"});
     expected.insert(expected.end(), c.boxes.size(), "box");
@@ -407,6 +418,66 @@ TEST_F(OpenEvent, HeldBackBoxesEndWithTheWindowsRun) {
   w.boxes_until_restart = 1;  // a self-restart while the first box is open
   w_main_open_event(s, w);
   EXPECT_EQ(w.boxes, std::vector<std::string>{"2500" + not_time});
+}
+
+TEST_F(OpenEvent, AFileThatCannotBeReadIsWaitedForAndThenLoadedAsAtAnyOpening) {
+  FakeWindow w;
+  WMainState s;
+  bad_times(w);
+  w.settings[{"Moni_list", "file_1"}] = "C:\\a.exe";
+  w.settings[{"Dog_system", "lastrestartime"}] = "0300";
+  w.handed = "202405010300";
+  w.unreadable = true;
+  w_main_open_event(s, w);
+  // One box; nothing read, nothing written, no engine: the timer tries again.
+  EXPECT_EQ(w.events, (std::vector<std::string>{"begin", "end", "wait", "box"}));
+  EXPECT_EQ(w.boxes, std::vector<std::string>{not_read});
+  EXPECT_EQ(w.waits, std::vector<double>{load_retry_seconds});
+  EXPECT_LE(load_retry_seconds, 5.0) << "at least once every few seconds";
+  // Still held: another try, without waiting for the file and without a box.
+  w.events.clear();
+  w_main_load_again(s, w);
+  EXPECT_EQ(w.events, (std::vector<std::string>{"try", "end", "wait"}));
+  EXPECT_EQ(w.boxes.size(), 1u);
+  EXPECT_TRUE(w.timer.empty());
+  // Let go, a minute later: the loading runs as at any opening.
+  rt::clock_replace([] { return rt::DateTime{rt::make_date(2024, 5, 1), rt::make_time(3, 1, 5)}; });
+  w.unreadable = false;
+  w.events.clear();
+  w_main_load_again(s, w);
+  int reads = 0;
+  for (const auto& e : w.events) reads += e == "read";
+  EXPECT_EQ(reads, 54);
+  EXPECT_EQ(w.events.front(), "try");
+  EXPECT_EQ(std::vector<std::string>(w.events.end() - 4, w.events.end()),
+            (std::vector<std::string>{"end", "timer", "box", "box"}));
+  EXPECT_EQ(w.boxes, (std::vector<std::string>{not_read, "2500" + not_time, "99" + not_time}));
+  EXPECT_EQ(w.timer, std::vector<double>{1.0});
+  EXPECT_EQ(s.is_process[1], "C:\\a.exe");
+  EXPECT_EQ(w.stored("file_8", "restart4"), "");
+  EXPECT_EQ(w.writes.size(), 42u);
+  EXPECT_EQ(s.is_dog_lastcha, "202405010301") << "the reference minute is the loading's";
+  EXPECT_EQ(s.is_dog_lasthhmm, "202405010300") << "the handed minute still counts";
+}
+
+TEST_F(OpenEvent, ARuntimeErrorEndingTheLoadingStillShowsItsBoxesWithoutATimer) {
+  struct Failing : FakeWindow {
+    std::string fails_at;
+    std::string text(const std::string& c) override {
+      if (c == fails_at) throw rt::RuntimeError("no such control");
+      return FakeWindow::text(c);
+    }
+  };
+  Failing w;
+  WMainState s;
+  bad_times(w);
+  w.commit_fails = true;
+  w.fails_at = "sle_restart_31";  // after both bad stored times
+  EXPECT_THROW(w_main_open_event(s, w), rt::RuntimeError);
+  EXPECT_EQ(w.boxes, (std::vector<std::string>{not_written, "2500" + not_time, "99" + not_time}));
+  EXPECT_TRUE(w.timer.empty());
+  EXPECT_EQ(std::count(w.events.begin(), w.events.end(), "end"), 1) << "the view ends once";
+  EXPECT_EQ(w.texts["sle_file_4"], "") << "the fields after the error are not read";
 }
 
 TEST(IntervalAtLoad, StoredValidOrSmallest) {

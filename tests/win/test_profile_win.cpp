@@ -167,14 +167,17 @@ TEST(ProfileWin, FileHeldOpenByAnotherProgramIsNotLost) {
 
 namespace {
 
-std::string utf16_bytes(const std::wstring& text) {
-  std::string out = "\xFF\xFE";
+std::string utf16_bytes(const std::wstring& text, bool big_endian = false) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
   for (wchar_t u : text) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>((u >> 8) & 0xFF);
+    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>((u >> 8) & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
   }
   return out;
 }
+std::string utf16_bytes_le(const std::wstring& text) { return utf16_bytes(text); }
+std::string utf16_bytes_be(const std::wstring& text) { return utf16_bytes(text, true); }
 
 std::wstring wide_of(const std::string& utf8) { return rt::wide_from_utf8(utf8); }
 
@@ -186,7 +189,7 @@ TEST(ProfileWin, UnicodeFilesAgainstTheWindowsFunctions) {
     std::string (*bytes)(const std::wstring&);
   };
   const Encoding encodings[] = {
-      {"UTF-16 LE with its mark, as the system's editor saves \"Unicode\"", utf16_bytes},
+      {"UTF-16 LE with its mark, as the system's editor saves \"Unicode\"", utf16_bytes_le},
       {"UTF-8 with its mark", [](const std::wstring& t) { return "\xEF\xBB\xBF" + rt::utf8_from_wide(t); }},
   };
   // A comment the ANSI code page cannot hold, a path it can (é), keys of
@@ -224,11 +227,86 @@ TEST(ProfileWin, UnicodeFilesAgainstTheWindowsFunctions) {
     std::string bytes = read_bytes(ini);
     std::string head = e.bytes(comment);
     EXPECT_EQ(bytes.compare(0, head.size(), head), 0) << "the mark and the comment line are kept";
-    if (e.bytes == utf16_bytes) {
+    if (e.bytes == utf16_bytes_le) {
       EXPECT_EQ(bytes.size() % 2, 0u);
     }
     EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
   }
+}
+
+TEST(ProfileWin, BigEndianFileAgainstTheWideWindowsFunctions) {
+  TempDir dir("ostr-profile-win");
+  const std::string ini = dir.file("velstrom.ini");
+  const std::wstring ini_w = wide_of(ini);
+  auto windows_read_w = [&](const wchar_t* section, const wchar_t* key) {
+    wchar_t buf[512] = {};
+    DWORD n = GetPrivateProfileStringW(section, key, L"<none>", buf, 512, ini_w.c_str());
+    return std::wstring(buf, n);
+  };
+  // What a big-endian editor leaves: a Chinese comment and path, keys of the
+  // system's own, a key it does not know.
+  const std::wstring head = L"; \x8BBE\x7F6E\x6587\x4EF6\r\n[Dog_system]\r\nretime_1=0300\r\n";
+  const std::wstring tail = L"note=\x4E2D\x6587\r\n[Moni_list]\r\nfile_1=C:\\Caf\x00E9\\pump.exe\r\n";
+  write_bytes(ini, utf16_bytes_be(head + tail));
+  // Both sides read the same.
+  EXPECT_EQ(rt::wide_from_ansi(profile_read(ini, "Dog_system", "retime_1", "")), windows_read_w(L"Dog_system", L"retime_1"));
+  EXPECT_EQ(rt::wide_from_ansi(profile_read(ini, "Moni_list", "file_1", "")), windows_read_w(L"Moni_list", L"file_1"));
+  EXPECT_EQ(windows_read_w(L"Moni_list", L"file_1"), L"C:\\Caf\x00E9\\pump.exe") << "Windows takes it as big-endian";
+  // An edit of ours, in place and new: Windows reads it, and every other line
+  // stays as it was, in the file's own byte order behind its mark.
+  ASSERT_TRUE(profile_write(ini, "Dog_system", "retime_1", "0415"));
+  ASSERT_TRUE(profile_write(ini, "file_1", "lasttime", "2024-05-01 03:00"));
+  EXPECT_EQ(windows_read_w(L"Dog_system", L"retime_1"), L"0415");
+  EXPECT_EQ(windows_read_w(L"file_1", L"lasttime"), L"2024-05-01 03:00");
+  const std::wstring ours = L"; \x8BBE\x7F6E\x6587\x4EF6\r\n[Dog_system]\r\nretime_1=0415\r\n" + tail +
+                            L"[file_1]\r\nlasttime=2024-05-01 03:00\r\n";
+  EXPECT_EQ(read_bytes(ini), utf16_bytes_be(ours));
+  // Windows writes, ours read; the same through the loading's view.
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Dog_system", L"retime_2", L"0500", ini_w.c_str()));
+  EXPECT_EQ(profile_read(ini, "Dog_system", "retime_2", ""), "0500");
+  const std::string now = read_bytes(ini);
+  ASSERT_GE(now.size(), 2u);
+  EXPECT_EQ(now.substr(0, 2), "\xFE\xFF") << "Windows kept the file big-endian";
+  rt::ProfileFile view(ini);
+  EXPECT_EQ(view.read("Dog_system", "retime_2", ""), "0500");
+  EXPECT_TRUE(view.write("file_2", "restart1", "0600"));
+  EXPECT_TRUE(view.commit());
+  EXPECT_EQ(windows_read_w(L"file_2", L"restart1"), L"0600");
+  EXPECT_EQ(read_bytes(ini).substr(0, now.size()), now) << "the lines before stay as they were";
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"velstrom.ini"});
+}
+
+TEST(ProfileWin, TheLoadingsViewSeesAnEditOfTheSameSize) {
+  TempDir dir("ostr-profile-win");
+  const std::string ini = dir.file("velstrom.ini");
+  const std::wstring ini_w = wide_of(ini);
+  write_bytes(ini, "[Dog_system]\r\nretime_1=0100\r\n[Moni_list]\r\nfile_1=C:\\a.exe\r\n");
+  rt::ProfileFile view(ini);
+  ASSERT_EQ(view.read("Moni_list", "file_1", ""), "C:\\a.exe");
+  EXPECT_TRUE(view.write("Dog_system", "retime_2", "0200"));
+  // Another program edits a value in place, keeping the size; its time of
+  // change is a later one, as any real edit's is.
+  FILETIME before{};
+  {
+    HANDLE h = CreateFileW(ini_w.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    GetFileTime(h, nullptr, nullptr, &before);
+    CloseHandle(h);
+  }
+  write_bytes(ini, "[Dog_system]\r\nretime_1=0100\r\n[Moni_list]\r\nfile_1=D:\\b.exe\r\n");
+  {
+    HANDLE h = CreateFileW(ini_w.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ULARGE_INTEGER t{{before.dwLowDateTime, before.dwHighDateTime}};
+    t.QuadPart += 20000000;  // two seconds on
+    FILETIME later{t.LowPart, t.HighPart};
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &later));
+    CloseHandle(h);
+  }
+  EXPECT_TRUE(view.commit());
+  EXPECT_EQ(windows_read(ini, "Moni_list", "file_1"), "D:\\b.exe") << "their edit is kept";
+  EXPECT_EQ(windows_read(ini, "Dog_system", "retime_2"), "0200");
+  EXPECT_EQ(view.read("Moni_list", "file_1", ""), "D:\\b.exe") << "and seen by the next read";
 }
 
 TEST(ProfileWin, FileHeldWithoutSharingIsTriedAgain) {
@@ -301,6 +379,7 @@ TEST(ProfileWin, FolderNameOutsideTheAnsiCodePage) {
   rt::ProfileFile view(ini);
   EXPECT_EQ(view.state(), rt::ProfileFile::State::read);
   EXPECT_TRUE(view.write("Dog_system", "retime_2", "0400"));
+  EXPECT_TRUE(view.commit());
   wchar_t buf[64] = {};
   GetPrivateProfileStringW(L"Dog_system", L"retime_2", L"", buf, 64, (folder + L"\\velstrom.ini").c_str());
   EXPECT_STREQ(buf, L"0400");
