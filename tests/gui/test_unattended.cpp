@@ -127,6 +127,17 @@ std::filesystem::path road_program(Road& r, const testsupport::TempDir& dir, con
   return program;
 }
 
+namespace fs = std::filesystem;
+
+// A batch file of the fixture program: its path; the program's image name
+// is the road's.
+fs::path batch_row(Road& r, const testsupport::TempDir& dir, const wchar_t* stem) {
+  const fs::path program = road_program(r, dir, procsupport::pump_exe(), stem);
+  const fs::path batch = dir.path() / (procsupport::unique_stem(L"Feed") + L".bat");
+  testsupport::write_bytes(batch, "@\"" + procsupport::ansi(program.wstring()) + "\"\r\n");
+  return batch;
+}
+
 TEST(Unattended, PatrolRestartAndSelfRestartFromTheSettingsFile) {
   std::wstring pump = procsupport::pump_exe();
   ASSERT_FALSE(pump.empty()) << "the fixture program is not built";
@@ -245,9 +256,7 @@ TEST(Unattended, ABatchFileRowRunsOnceAndItsRestartEndsWhatItStarted) {
   r.start_s = 2 * 3600 + 59 * 60 + 30;
   r.step_s = 30;
   r.close_at = "0320";
-  std::filesystem::path program = road_program(r, dir, pump, L"Bt");
-  std::filesystem::path batch = dir.path() / (procsupport::unique_stem(L"Feed") + L".bat");
-  testsupport::write_bytes(batch, "@\"" + procsupport::ansi(program.wstring()) + "\"\r\n");
+  const std::filesystem::path batch = batch_row(r, dir, L"Bt");
   r.ini = dir.file("velstrom.ini");
   testsupport::write_bytes(r.ini, "[Dog_system]\r\nretime_3=0313\r\nintertime=5\r\n[Moni_list]\r\nfile_1=" +
                                       procsupport::ansi(batch.wstring()) + "\r\nfile_2=" + dir.file("gone.exe") +
@@ -263,17 +272,6 @@ TEST(Unattended, ABatchFileRowRunsOnceAndItsRestartEndsWhatItStarted) {
   EXPECT_EQ(r.pids_seen.size(), 2u) << seen;
   EXPECT_EQ(rt::profile_read(r.ini, "file_1", "lasttime", ""), "2024-03-05 03:10") << seen;
   EXPECT_EQ(rt::profile_read(r.ini, "file_2", "lasttime", "<none>"), "<none>") << "a missing file is never started";
-}
-
-namespace fs = std::filesystem;
-
-// A batch file of the fixture program: its path; the program's image name
-// is the road's.
-fs::path batch_row(Road& r, const testsupport::TempDir& dir, const wchar_t* stem) {
-  const fs::path program = road_program(r, dir, procsupport::pump_exe(), stem);
-  const fs::path batch = dir.path() / (procsupport::unique_stem(L"Feed") + L".bat");
-  testsupport::write_bytes(batch, "@\"" + procsupport::ansi(program.wstring()) + "\"\r\n");
-  return batch;
 }
 
 TEST(Unattended, ABatchFileRowWhoseFileIsAwayAtItsRestartMinuteKeepsRunning) {
