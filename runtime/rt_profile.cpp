@@ -644,19 +644,26 @@ bool names_ok(std::string_view sec, std::string_view k) { return section_name_ok
 
 // The write of one key on an image of the file: the file's new image once
 // it holds the value; false when the file could not be written.
-bool write_image(const std::string& path, Image& im, std::string_view sec, std::string_view k,
-                 const std::string& value, bool wait) {
-  std::string s = to_image(im, sec), key = to_image(im, k), v = to_image(im, value);
-  std::string updated = with_value(im.text, im.skip(), s, key, v);
-  if (updated == im.text) return true;
+// Puts text into the file in place of im's, in im's encoding (an atomic
+// replacement); im then holds what the file holds. The same text writes
+// nothing; a read-only file, or one that cannot be replaced, takes nothing
+// and im stays as it was.
+bool store_text(const std::string& path, Image& im, std::string text, bool wait) {
+  if (text == im.text) return true;
   if (is_read_only(path)) return false;
   Image next;
   next.enc = im.enc;
-  next.text = std::move(updated);
+  next.text = std::move(text);
   next.tail = im.tail;
   if (!replace_file(path, encode(next), wait)) return false;
   im = std::move(next);
   return true;
+}
+
+bool write_image(const std::string& path, Image& im, std::string_view sec, std::string_view k,
+                 const std::string& value, bool wait) {
+  std::string s = to_image(im, sec), key = to_image(im, k), v = to_image(im, value);
+  return store_text(path, im, with_value(im.text, im.skip(), s, key, v), wait);
 }
 
 // Every key of the file found in one pass: for each section name its first
@@ -854,6 +861,10 @@ struct ProfileFile::Impl {
 
   void take(Image im) {
     image = std::move(im);
+    indexed();
+  }
+  // The index holds views into the image's text: made anew whenever it changes.
+  void indexed() {
     build_index(image, index, sections);
     stamp = stamp_of(path);
   }
@@ -925,14 +936,10 @@ bool ProfileFile::commit() {
     m.overlay.clear();
     for (const auto& w : m.staged) m.stage(w);
   }
-  Image next;
-  next.enc = m.image.enc;
-  next.text = m.overlay.apply(m.image.text, m.image.skip());
-  next.tail = m.image.tail;
-  bool ok = next.text == m.image.text ||
-            (!is_read_only(m.path) && replace_file(m.path, encode(next), m.may_wait));
-  if (!ok) return false;
-  if (next.text != m.image.text) m.take(std::move(next));
+  std::string text = m.overlay.apply(m.image.text, m.image.skip());
+  const bool changed = text != m.image.text;
+  if (!store_text(m.path, m.image, std::move(text), m.may_wait)) return false;
+  if (changed) m.indexed();
   m.overlay.clear();
   m.staged.clear();
   state_ = State::read;
